@@ -1,0 +1,277 @@
+#include "kit/GameFolder.h"
+
+#include "kit/Encoding.h"
+
+#include <dirent.h>
+#include <sys/stat.h>
+#include <sys/statvfs.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <climits>
+#include <cstdio>
+#include <cstdlib>
+
+namespace kit {
+namespace {
+
+std::optional<std::string> realPath(const std::string& p) {
+    char* r = ::realpath(p.c_str(), nullptr);
+    if (!r) return std::nullopt;
+    std::string s(r);
+    free(r);
+    return s;
+}
+
+// Decodes UTF-8 into code points; invalid input was filtered before.
+std::u32string codePoints(std::string_view s) {
+    std::u32string out;
+    for (size_t i = 0; i < s.size();) {
+        unsigned char b = (unsigned char)s[i];
+        char32_t c;
+        int n;
+        if (b < 0x80) { c = b; n = 0; }
+        else if ((b & 0xE0) == 0xC0) { c = b & 0x1F; n = 1; }
+        else if ((b & 0xF0) == 0xE0) { c = b & 0x0F; n = 2; }
+        else { c = b & 0x07; n = 3; }
+        for (int k = 1; k <= n && i + k < s.size(); ++k) c = (c << 6) | ((unsigned char)s[i + k] & 0x3F);
+        out += c;
+        i += n + 1;
+    }
+    return out;
+}
+
+char32_t foldChar(char32_t c) { return (c >= 'A' && c <= 'Z') ? c + 32 : c; }
+
+bool globMatch(const std::u32string& p, size_t pi, const std::u32string& s, size_t si) {
+    while (pi < p.size()) {
+        if (p[pi] == U'*') {
+            while (pi < p.size() && p[pi] == U'*') ++pi;
+            if (pi == p.size()) return true;
+            for (size_t k = si; k <= s.size(); ++k)
+                if (globMatch(p, pi, s, k)) return true;
+            return false;
+        }
+        if (si >= s.size()) return false;
+        if (p[pi] != U'?' && foldChar(p[pi]) != foldChar(s[si])) return false;
+        ++pi;
+        ++si;
+    }
+    return si == s.size();
+}
+
+// The name of a folder entry as text: UTF-8 on disk as it is, raw CP932 decoded.
+std::string entryText(const std::string& onDisk) {
+    return isValidUtf8(onDisk) ? onDisk : cp932ToUtf8(onDisk);
+}
+
+} // namespace
+
+std::string foldCase(std::string_view s) {
+    std::string out(s);
+    for (char& c : out)
+        if (c >= 'A' && c <= 'Z') c = (char)(c + 32);
+    return out;
+}
+
+GameFolder::GameFolder(const std::string& root) {
+    if (auto r = realPath(root.empty() ? std::string(".") : root)) {
+        struct stat st;
+        if (::stat(r->c_str(), &st) == 0 && S_ISDIR(st.st_mode)) root_ = *r;
+    }
+}
+
+std::optional<std::vector<std::string>> GameFolder::splitGamePath(std::string_view gamePath) {
+    if (gamePath.find('\0') != std::string_view::npos) return std::nullopt;
+    if (!gamePath.empty() && (gamePath[0] == '\\' || gamePath[0] == '/')) return std::nullopt;
+    if (gamePath.size() >= 2 && gamePath[1] == ':') return std::nullopt;
+    // Decode before splitting: 0x5C can be the trail byte of a double-byte character.
+    std::string text = cp932ToUtf8(gamePath);
+    std::vector<std::string> parts;
+    std::string cur;
+    auto flush = [&]() -> bool {
+        if (cur == "..") return false;
+        if (!cur.empty() && cur != ".") parts.push_back(cur);
+        cur.clear();
+        return true;
+    };
+    for (char c : text) {
+        if (c == '\\' || c == '/') {
+            if (!flush()) return std::nullopt;
+        } else {
+            cur += c;
+        }
+    }
+    if (!flush()) return std::nullopt;
+    return parts;
+}
+
+const GameFolder::Listing* GameFolder::listing(const std::string& dir) {
+    struct stat st;
+    if (::stat(dir.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) {
+        forget(dir);
+        return nullptr;
+    }
+    int64_t mtime = (int64_t)st.st_mtim.tv_sec * 1000000000LL + st.st_mtim.tv_nsec;
+    auto it = listings_.find(dir);
+    if (it != listings_.end() && it->second.mtimeNs == mtime) return &it->second;
+
+    Listing l;
+    l.mtimeNs = mtime;
+    DIR* d = ::opendir(dir.c_str());
+    if (!d) return nullptr;
+    while (dirent* e = ::readdir(d)) {
+        std::string name = e->d_name;
+        if (name == "." || name == "..") continue;
+        l.byKey[foldCase(entryText(name))].push_back(name);
+    }
+    ::closedir(d);
+    for (auto& [key, names] : l.byKey) std::sort(names.begin(), names.end());
+    return &(listings_[dir] = std::move(l));
+}
+
+std::optional<std::string> GameFolder::findEntry(const std::string& dir, const std::string& component) {
+    const Listing* l = listing(dir);
+    if (!l) return std::nullopt;
+    auto it = l->byKey.find(foldCase(component));
+    if (it == l->byKey.end()) return std::nullopt;
+    for (const std::string& name : it->second)
+        if (entryText(name) == component) return name;  // exact spelling first
+    return it->second.front();
+}
+
+bool GameFolder::insideRoot(const std::string& real) const {
+    return real == root_ || (real.size() > root_.size() && real.compare(0, root_.size(), root_) == 0 &&
+                             (root_ == "/" || real[root_.size()] == '/'));
+}
+
+std::optional<std::string> GameFolder::resolve(std::string_view gamePath) {
+    if (!valid()) return std::nullopt;
+    auto parts = splitGamePath(gamePath);
+    if (!parts) return std::nullopt;
+    std::string path = root_;
+    for (const std::string& part : *parts) {
+        auto name = findEntry(path, part);
+        if (!name) return std::nullopt;
+        path += "/" + *name;
+    }
+    auto real = realPath(path);
+    if (!real || !insideRoot(*real)) return std::nullopt;
+    return real;
+}
+
+std::optional<std::string> GameFolder::resolveForWrite(std::string_view gamePath) {
+    if (!valid()) return std::nullopt;
+    auto parts = splitGamePath(gamePath);
+    if (!parts || parts->empty()) return std::nullopt;
+    std::string path = root_;
+    for (size_t i = 0; i + 1 < parts->size(); ++i) {
+        auto name = findEntry(path, (*parts)[i]);
+        if (!name) return std::nullopt;
+        path += "/" + *name;
+    }
+    auto parent = realPath(path);
+    if (!parent || !insideRoot(*parent)) return std::nullopt;
+    const std::string& last = parts->back();
+    if (auto existing = findEntry(*parent, last)) {
+        auto real = realPath(*parent + "/" + *existing);
+        if (real) return insideRoot(*real) ? real : std::nullopt;
+        return std::nullopt;  // a dangling link: never write through it
+    }
+    return *parent + "/" + last;
+}
+
+bool GameFolder::exists(std::string_view p) { return resolve(p).has_value(); }
+
+bool GameFolder::isFolder(std::string_view p) {
+    auto r = resolve(p);
+    struct stat st;
+    return r && ::stat(r->c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+int64_t GameFolder::fileSize(std::string_view p) {
+    auto r = resolve(p);
+    struct stat st;
+    if (!r || ::stat(r->c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return -1;
+    return (int64_t)st.st_size;
+}
+
+std::optional<std::vector<uint8_t>> GameFolder::readAll(std::string_view p) {
+    auto r = resolve(p);
+    if (!r) return std::nullopt;
+    struct stat st;
+    if (::stat(r->c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return std::nullopt;
+    FILE* f = std::fopen(r->c_str(), "rb");
+    if (!f) return std::nullopt;
+    std::vector<uint8_t> data;
+    uint8_t buf[65536];
+    size_t n;
+    while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) data.insert(data.end(), buf, buf + n);
+    bool ok = !std::ferror(f);
+    std::fclose(f);
+    if (!ok) return std::nullopt;
+    return data;
+}
+
+bool GameFolder::writeAll(std::string_view p, const void* data, size_t size) {
+    auto r = resolveForWrite(p);
+    if (!r) return false;
+    FILE* f = std::fopen(r->c_str(), "wb");
+    if (!f) return false;
+    bool ok = std::fwrite(data, 1, size, f) == size;
+    ok = (std::fclose(f) == 0) && ok;
+    forget(r->substr(0, r->rfind('/')));
+    return ok;
+}
+
+std::vector<GameFolder::Entry> GameFolder::list(std::string_view folder, std::string_view pattern) {
+    std::vector<Entry> out;
+    auto dir = folder.empty() ? std::optional<std::string>(root_) : resolve(folder);
+    if (!dir) return out;
+    const Listing* l = listing(*dir);
+    if (!l) return out;
+    std::u32string pat = codePoints(cp932ToUtf8(pattern));
+    for (const auto& [key, names] : l->byKey) {
+        for (const std::string& name : names) {
+            std::string text = entryText(name);
+            if (!globMatch(pat, 0, codePoints(text), 0)) continue;
+            struct stat st;
+            Entry e;
+            e.name = isValidUtf8(name) ? utf8ToCp932(name) : name;
+            e.isFolder = ::stat((*dir + "/" + name).c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+            out.push_back(std::move(e));
+        }
+    }
+    std::sort(out.begin(), out.end(), [](const Entry& a, const Entry& b) { return a.name < b.name; });
+    return out;
+}
+
+bool GameFolder::makeFolder(std::string_view p) {
+    if (isFolder(p)) return true;
+    auto r = resolveForWrite(p);
+    if (!r) return false;
+    bool ok = ::mkdir(r->c_str(), 0755) == 0;
+    forget(r->substr(0, r->rfind('/')));
+    return ok;
+}
+
+bool GameFolder::copyFile(std::string_view from, std::string_view to) {
+    auto data = readAll(from);
+    return data && writeAll(to, data->data(), data->size());
+}
+
+bool GameFolder::removeFile(std::string_view p) {
+    auto r = resolve(p);
+    if (!r || *r == root_) return false;
+    bool ok = ::unlink(r->c_str()) == 0;
+    forget(r->substr(0, r->rfind('/')));
+    return ok;
+}
+
+int64_t GameFolder::freeBytes() {
+    struct statvfs s;
+    if (!valid() || ::statvfs(root_.c_str(), &s) != 0) return -1;
+    return (int64_t)s.f_bavail * (int64_t)s.f_frsize;
+}
+
+} // namespace kit

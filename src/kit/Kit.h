@@ -1,0 +1,126 @@
+#pragma once
+// The platform layer of the player: one object that offers the window, drawing,
+// fonts, input devices, time, message boxes and the game folder's files. The
+// rest of the player talks to the platform only through it.
+#include "kit/Backend.h"
+#include "kit/Clock.h"
+#include "kit/DeviceState.h"
+#include "kit/FileLayer.h"
+#include "kit/Fonts.h"
+#include "kit/GameFolder.h"
+#include "kit/Graphics.h"
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace kit {
+
+struct LocalTime {
+    int year = 2000, month = 1, day = 1, hour = 0, minute = 0, second = 0;
+};
+
+struct KitOptions {
+    std::string gameFolder = ".";
+    bool headless = false;
+    std::string inputScript;  // headless: the script's text (already read)
+    // Frames to run before the kit asks the program to end; 0: no limit.
+    int maxFrames = 0;
+    struct Screenshot {
+        int frame;
+        std::string path;
+    };
+    std::vector<Screenshot> screenshots;
+    bool noWait = false;                 // do not pace (waits return at once)
+    std::optional<LocalTime> fixedTime;  // headless date and time at the start
+    int64_t headlessStartTick = 1000000; // the virtual clock's first reading
+};
+
+struct MessageBoxRecord {
+    int frame;
+    std::string title, text;  // UTF-8
+};
+
+class Kit {
+public:
+    // A kit on the headless or the SDL backend; nothing is opened yet.
+    static std::unique_ptr<Kit> create(KitOptions options, std::string* error = nullptr);
+    ~Kit();
+
+    // --- lifecycle and window ---
+    int init(const WindowSettings& settings);  // 0 ok, -1 failure
+    void end();
+    bool headless() const { return backend_->headless(); }
+    bool initialised() const { return initialised_; }
+    void setWindowTitle(std::string_view cp932);
+    void setWindowMode(bool windowed);
+    void setWindowMagnification(double m) { backend_->setMagnification(m); }
+    double windowMagnification() const { return backend_->magnification(); }
+    void usableScreenSize(int* w, int* h) const { backend_->usableScreenSize(w, h); }
+    void setMouseCursorVisible(bool v) { backend_->setMouseCursorVisible(v); }
+    int desktopColorDepth() const { return 32; }
+
+    // --- messages, frames ---
+    // Collects window events and input. 0 normally, -1 once the window is being closed (and from then on).
+    int processMessages();
+    bool endRequested() const { return endRequested_; }
+    // Presents the back buffer; its contents stay.
+    void flip();
+    // Marks the end of one frame of the program: scripted input moves on, requested
+    // screenshots are written, and the frame limit is checked.
+    void frameDone();
+    int framesDone() const { return frame_; }
+
+    // --- time ---
+    int64_t nowMs() { return clock_->nowMs(); }
+    int64_t tickCountMs() { return clock_->nowMs(); }
+    // Sleeps while processing messages; returns early when the window is closed.
+    void waitMs(int ms);
+    LocalTime localTime();
+    int64_t unixTime();
+    bool virtualClock() const { return clock_->isVirtual(); }
+
+    // --- input ---
+    const DeviceState& devices() const { return devices_; }
+    uint32_t pad1State() const { return kit::pad1State(devices_); }
+    int takeWheel();              // notches since the last call
+    std::string takeTypedText();  // UTF-8 typed since the last call
+    void setMousePos(int x, int y);
+    // Waits until no key is held, then until one is pressed (or the window closes).
+    void waitKey();
+
+    // --- message boxes, log ---
+    int messageBox(std::string_view titleCp932, std::string_view textCp932, bool okCancel = false);
+    const std::vector<MessageBoxRecord>& messageBoxes() const { return messageBoxes_; }
+    void setLogEnabled(bool on) { logEnabled_ = on; }
+    void log(std::string_view cp932);
+
+    // --- subsystems ---
+    Graphics& graphics() { return graphics_; }
+    Fonts& fonts() { return fonts_; }
+    GameFolder& folder() { return folder_; }
+    FileLayer& files() { return files_; }
+
+private:
+    Kit(KitOptions options, std::unique_ptr<Backend> backend, std::unique_ptr<Clock> clock);
+
+    KitOptions options_;
+    std::unique_ptr<Backend> backend_;
+    std::unique_ptr<Clock> clock_;
+    int64_t startMs_ = 0;
+    GameFolder folder_;
+    FileLayer files_;
+    Graphics graphics_;
+    Fonts fonts_;
+    DeviceState devices_;
+    bool initialised_ = false;
+    bool endRequested_ = false;
+    int frame_ = 0;
+    bool logEnabled_ = false;
+    std::vector<MessageBoxRecord> messageBoxes_;
+};
+
+} // namespace kit

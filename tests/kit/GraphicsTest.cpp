@@ -1,0 +1,230 @@
+#include "kit/Graphics.h"
+
+#include "support/ImageFiles.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <numbers>
+
+using kit::BlendMode;
+using kit::Graphics;
+using kit::Rgb;
+
+namespace {
+
+struct Channels {
+    int r, g, b;
+};
+
+Channels at(const Graphics& g, int x, int y) {
+    uint32_t p = g.pixel(x, y);
+    return {(int)(p >> 16 & 255), (int)(p >> 8 & 255), (int)(p & 255)};
+}
+
+void expectNear(Channels got, Channels want, int tolerance = 1) {
+    EXPECT_NEAR(got.r, want.r, tolerance);
+    EXPECT_NEAR(got.g, want.g, tolerance);
+    EXPECT_NEAR(got.b, want.b, tolerance);
+}
+
+int solid(Graphics& g, int w, int h, uint32_t argb) {
+    std::vector<uint32_t> px((size_t)w * h, argb);
+    return g.createGraphFromPixels(w, h, px.data());
+}
+
+struct BlendCase {
+    BlendMode mode;
+    int param;
+    Channels want;
+};
+
+class BlendModeTest : public ::testing::TestWithParam<BlendCase> {};
+
+// Destination (100, 150, 200), source (80, 60, 40), both opaque.
+TEST_P(BlendModeTest, ComposesKnownPair) {
+    Graphics g;
+    int src = solid(g, 4, 4, 0xFF503C28);
+    g.drawBox(0, 0, 640, 480, Rgb{100, 150, 200}, true);
+    g.setBlend(GetParam().mode, GetParam().param);
+    g.drawGraph(10, 10, src, true);
+    expectNear(at(g, 11, 11), GetParam().want);
+    // Outside the graphic nothing changed.
+    expectNear(at(g, 9, 9), {100, 150, 200}, 0);
+    // A box takes the same path as a graphic.
+    g.drawBox(20, 20, 24, 24, Rgb{80, 60, 40}, true);
+    expectNear(at(g, 21, 21), GetParam().want);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Modes, BlendModeTest,
+    ::testing::Values(BlendCase{BlendMode::None, 128, {80, 60, 40}},
+                      BlendCase{BlendMode::Alpha, 128, {90, 105, 120}},
+                      BlendCase{BlendMode::Alpha, 255, {80, 60, 40}},
+                      BlendCase{BlendMode::Add, 128, {140, 180, 220}},
+                      BlendCase{BlendMode::Add, 255, {180, 210, 240}},
+                      BlendCase{BlendMode::Subtract, 128, {60, 120, 180}},
+                      BlendCase{BlendMode::Subtract, 255, {20, 90, 160}},
+                      BlendCase{BlendMode::Multiply, 255, {31, 35, 31}},
+                      BlendCase{BlendMode::Invert, 255, {175, 195, 215}},
+                      BlendCase{BlendMode::MultiplyAlpha, 255, {31, 35, 31}}));
+
+TEST(Graphics, AddClampsAndSubtractFloorsAtTheChannelLimits) {
+    Graphics g;
+    int src = solid(g, 2, 2, 0xFFC8C8C8);
+    g.drawBox(0, 0, 640, 480, Rgb{100, 100, 100}, true);
+    g.setBlend(BlendMode::Add, 255);
+    g.drawGraph(0, 0, src, true);
+    expectNear(at(g, 0, 0), {255, 255, 255}, 0);
+    g.setBlend(BlendMode::Subtract, 255);
+    g.drawGraph(4, 4, src, true);
+    expectNear(at(g, 4, 4), {0, 0, 0}, 0);
+}
+
+TEST(Graphics, BrightnessMultipliesEverythingDrawn) {
+    Graphics g;
+    int white = solid(g, 2, 2, 0xFFFFFFFF);
+    g.setDrawBright(128, 255, 0);
+    g.drawGraph(0, 0, white, true);
+    expectNear(at(g, 0, 0), {128, 255, 0});
+    g.drawBox(10, 10, 12, 12, Rgb{200, 200, 200}, true);
+    expectNear(at(g, 10, 10), {100, 200, 0});
+    // With alpha blending the darkened source is blended.
+    g.setBlend(BlendMode::Alpha, 128);
+    g.drawGraph(20, 20, white, true);
+    expectNear(at(g, 20, 20), {64, 128, 0});
+}
+
+TEST(Graphics, ImagesWithoutAlphaTakeTheKeyColourAsTransparent) {
+    Graphics g;
+    std::vector<uint32_t> px = {0xFFFE00FE, 0xFF102030, 0xFF102030, 0xFFFE00FE};
+    auto bmp = testsupport::encodeBmp24(2, 2, px);
+    int h = g.createGraphFromMem(bmp.data(), bmp.size());
+    ASSERT_GT(h, 0);
+    g.drawBox(0, 0, 640, 480, Rgb{0, 0, 255}, true);
+    g.drawGraph(0, 0, h, true);
+    expectNear(at(g, 0, 0), {0, 0, 255}, 0);   // key: not drawn
+    expectNear(at(g, 1, 0), {16, 32, 48}, 0);  // drawn
+    // Without the transparency flag the copy is opaque.
+    g.drawGraph(10, 10, h, false);
+    EXPECT_NE(at(g, 10, 10).b, 255);
+}
+
+TEST(Graphics, PngAlphaIsBlendedAndKeyColourKeptWhenAlphaPresent) {
+    Graphics g;
+    std::vector<uint32_t> px = {0x80FF0000, 0xFFFE00FE};
+    auto png = testsupport::encodePng(2, 1, px, true);
+    int h = g.createGraphFromMem(png.data(), png.size());
+    ASSERT_GT(h, 0);
+    g.drawBox(0, 0, 640, 480, Rgb{0, 0, 255}, true);
+    g.drawGraph(0, 0, h, true);
+    expectNear(at(g, 0, 0), {128, 0, 127});
+    expectNear(at(g, 1, 0), {254, 0, 254}, 0);  // the image has alpha: the key colour is an ordinary colour
+}
+
+TEST(Graphics, UndecodableOrOversizedImagesFail) {
+    Graphics g;
+    const uint8_t junk[] = {1, 2, 3, 4, 5, 6, 7, 8};
+    EXPECT_EQ(g.createGraphFromMem(junk, sizeof junk), -1);
+    auto png = testsupport::encodePng(1, 1, {0xFFFFFFFF});
+    png[16] = 0x7F;  // width in the header: 2 billion pixels
+    EXPECT_EQ(g.createGraphFromMem(png.data(), png.size()), -1);
+    EXPECT_EQ(g.createGraphFromMem(nullptr, 0), -1);
+}
+
+TEST(Graphics, ExtendGraphScalesAndMirrors) {
+    Graphics g;
+    // 2 x 2: red green / blue white
+    std::vector<uint32_t> px = {0xFFFF0000, 0xFF00FF00, 0xFF0000FF, 0xFFFFFFFF};
+    int h = g.createGraphFromPixels(2, 2, px.data());
+    g.drawExtendGraph(10, 10, 14, 14, h, true);
+    expectNear(at(g, 10, 10), {255, 0, 0}, 0);
+    expectNear(at(g, 11, 11), {255, 0, 0}, 0);
+    expectNear(at(g, 12, 10), {0, 255, 0}, 0);
+    expectNear(at(g, 13, 13), {255, 255, 255}, 0);
+    expectNear(at(g, 14, 14), {0, 0, 0}, 0);  // x2 / y2 exclusive
+    g.drawExtendGraph(24, 20, 20, 24, h, true);  // mirrored left-right
+    expectNear(at(g, 20, 20), {0, 255, 0}, 0);
+    expectNear(at(g, 23, 20), {255, 0, 0}, 0);
+}
+
+TEST(Graphics, RotationTurnsClockwiseAboutTheCentre) {
+    Graphics g;
+    // 4 x 2: left half red, right half green.
+    std::vector<uint32_t> px = {0xFFFF0000, 0xFFFF0000, 0xFF00FF00, 0xFF00FF00,
+                                0xFFFF0000, 0xFFFF0000, 0xFF00FF00, 0xFF00FF00};
+    int h = g.createGraphFromPixels(4, 2, px.data());
+    g.drawRotaGraph(100, 100, 2.0, std::numbers::pi / 2, h, true);
+    // 8 x 4 after zoom, turned: 4 wide, 8 tall, red on top.
+    expectNear(at(g, 99, 97), {255, 0, 0}, 0);
+    expectNear(at(g, 100, 102), {0, 255, 0}, 0);
+    expectNear(at(g, 98, 96), {255, 0, 0}, 0);
+    expectNear(at(g, 101, 103), {0, 255, 0}, 0);
+    expectNear(at(g, 97, 100), {0, 0, 0}, 0);
+    expectNear(at(g, 102, 100), {0, 0, 0}, 0);
+    expectNear(at(g, 100, 95), {0, 0, 0}, 0);
+    expectNear(at(g, 100, 104), {0, 0, 0}, 0);
+}
+
+TEST(Graphics, RotationAboutAGivenPointPlacesThatPoint) {
+    Graphics g;
+    int h = solid(g, 10, 10, 0xFFFFFFFF);
+    // Point (0, 0) of the graphic lands on (50, 50); no rotation, zoom 1.
+    g.drawRotaGraph2(50, 50, 0, 0, 1.0, 1.0, 0.0, h, true);
+    expectNear(at(g, 50, 50), {255, 255, 255}, 0);
+    expectNear(at(g, 59, 59), {255, 255, 255}, 0);
+    expectNear(at(g, 49, 50), {0, 0, 0}, 0);
+    expectNear(at(g, 60, 50), {0, 0, 0}, 0);
+}
+
+TEST(Graphics, DerivedGraphsSharePixelsAndOutliveTheirParent) {
+    Graphics g;
+    std::vector<uint32_t> px = {0xFFFF0000, 0xFF00FF00, 0xFF0000FF, 0xFFFFFFFF};
+    int parent = g.createGraphFromPixels(2, 2, px.data());
+    int cell = g.deriveGraph(1, 1, 1, 1, parent);
+    ASSERT_GT(cell, parent);
+    EXPECT_EQ(g.deriveGraph(1, 1, 2, 2, parent), -1);  // outside the parent
+    g.deleteGraph(parent);
+    g.drawGraph(5, 5, cell, true);
+    expectNear(at(g, 5, 5), {255, 255, 255}, 0);
+    // A stale handle draws nothing, and a new graphic never reuses it.
+    g.drawGraph(0, 0, parent, true);
+    expectNear(at(g, 0, 0), {0, 0, 0}, 0);
+    EXPECT_GT(solid(g, 1, 1, 0xFFFFFFFF), cell);
+    int w = 0, hh = 0;
+    EXPECT_FALSE(g.getGraphSize(parent, &w, &hh));
+}
+
+TEST(Graphics, RectGraphDrawsTheSubRectangle) {
+    Graphics g;
+    std::vector<uint32_t> px = {0xFFFF0000, 0xFF00FF00, 0xFF0000FF, 0xFFFFFFFF};
+    int h = g.createGraphFromPixels(2, 2, px.data());
+    g.drawRectGraph(30, 30, 1, 0, 1, 2, h, true);
+    expectNear(at(g, 30, 30), {0, 255, 0}, 0);
+    expectNear(at(g, 30, 31), {255, 255, 255}, 0);
+    expectNear(at(g, 31, 30), {0, 0, 0}, 0);
+}
+
+TEST(Graphics, CaptureCopiesTheBackBufferIntoAWorkScreen) {
+    Graphics g;
+    int screen = g.makeScreen(640, 480);
+    g.drawBox(0, 0, 10, 10, Rgb{1, 2, 3}, true);
+    g.captureDrawScreen(0, 0, 640, 480, screen);
+    g.clearDrawScreen();
+    g.drawGraph(0, 0, screen, false);
+    expectNear(at(g, 5, 5), {1, 2, 3}, 0);
+}
+
+TEST(Graphics, LinesAndOutlinedBoxes) {
+    Graphics g;
+    g.drawLine(0, 0, 10, 0, Rgb{255, 255, 255});
+    expectNear(at(g, 0, 0), {255, 255, 255}, 0);
+    expectNear(at(g, 9, 0), {255, 255, 255}, 0);
+    expectNear(at(g, 10, 0), {0, 0, 0}, 0);
+    g.drawBox(20, 20, 30, 30, Rgb{255, 0, 0}, false);
+    expectNear(at(g, 20, 25), {255, 0, 0}, 0);
+    expectNear(at(g, 29, 25), {255, 0, 0}, 0);
+    expectNear(at(g, 25, 25), {0, 0, 0}, 0);
+}
+
+} // namespace
