@@ -130,7 +130,7 @@ void ComposerDialog::buildControls()
     previewArea->setWidget(preview_);
     previewArea->setWidgetResizable(true);
     previewArea->setAlignment(Qt::AlignCenter);
-    previewArea->setMinimumSize(300, 280);
+    previewArea->setMinimumSize(400, 280);
     previewArea->setFrameShape(QFrame::StyledPanel);
 
     doubleSize_ = new QCheckBox(QStringLiteral("2倍表示"), this);

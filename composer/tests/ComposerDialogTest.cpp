@@ -6,12 +6,15 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
 #include <QFile>
+#include <QFileDialog>
 #include <QGroupBox>
 #include <QLabel>
 #include <QListWidget>
 #include <QProcess>
 #include <QPushButton>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -217,6 +220,53 @@ TEST_F(DialogTest, SavesTheSameImageAsTheCommandLine)
         // The sheet is not empty: the chosen parts are on it.
         EXPECT_GT(qAlpha(a.pixel(16, 16)), 0);
     }
+    EXPECT_TRUE(warnings.empty());
+}
+
+// "画像生成" through the file dialog: its filters, the default suffix, the
+// question before overwriting, and nothing written when cancelled.
+TEST_F(DialogTest, GenerateSavesThroughTheFileDialog)
+{
+    GraphicsFolder g;
+    g.writeFile("s/setting.txt", "Xsize:2\nYsize:2\npart=1\n");
+    g.writeImage("s/part/a.png", test::filled(2, 2, Qt::red));
+    QTemporaryDir dir;
+    auto d = open(g.path());
+    choose(*d, 1, "a.png");
+
+    QStringList seenFilters;
+    QString seenSuffix;
+    bool asksBeforeOverwriting = false;
+    const auto answer = [&](const QString& fileName) {
+        QTimer::singleShot(0, [&, fileName] {
+            auto* fileDialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+            ASSERT_NE(fileDialog, nullptr);
+            seenFilters = fileDialog->nameFilters();
+            seenSuffix = fileDialog->defaultSuffix();
+            asksBeforeOverwriting = fileDialog->acceptMode() == QFileDialog::AcceptSave
+                                    && !fileDialog->testOption(QFileDialog::DontConfirmOverwrite);
+            if (fileName.isEmpty()) {
+                fileDialog->reject();
+                return;
+            }
+            fileDialog->setDirectory(dir.path());
+            fileDialog->selectFile(fileName);
+            static_cast<QDialog*>(fileDialog)->accept();   // as the OK button does
+        });
+    };
+
+    answer("sheet");
+    d->generate();
+    EXPECT_EQ(seenFilters, (QStringList{"PNGファイル (*.png)", "All files(*.*)"}));
+    EXPECT_EQ(seenSuffix, "png");
+    EXPECT_TRUE(asksBeforeOverwriting);
+    const QImage saved(dir.filePath("sheet.png"));
+    ASSERT_FALSE(saved.isNull());
+    EXPECT_EQ(saved.pixel(1, 1), qRgb(255, 0, 0));
+
+    answer(QString());
+    d->generate();
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{"sheet.png"});
     EXPECT_TRUE(warnings.empty());
 }
 
