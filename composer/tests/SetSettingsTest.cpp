@@ -77,6 +77,9 @@ INSTANTIATE_TEST_SUITE_P(
                   "\xEF\xBB\xBF頭=1\r\nXsize:20\r\nYsize:30", {{0, "頭", 1}}, 20, 30},
         ParseCase{"Shift-JIS part names", "\x93\xaa=1\n\x8f\xe3\x94\xbc\x90\x67=2\n",
                   {{0, "頭", 1}, {1, "上半身", 2}}, 0, 0},
+        // 0x5C, a backslash in ASCII, is the second byte of "表" and "ソ".
+        ParseCase{"Shift-JIS trail bytes are not separators", "\x95\x5c=1\n\x83\x5c=2\n",
+                  {{0, "表", 1}, {1, "ソ", 2}}, 0, 0},
         ParseCase{"blanks around name and number", " 頭 = 5 \n\t体\t=\t-2\n",
                   {{0, "頭", 5}, {1, "体", -2}}, 0, 0},
         ParseCase{"numbers are read like atoi",
