@@ -92,17 +92,17 @@ ParsedOptions parseCommandLine(const QStringList& args)
     o.out = parser.value(opts.out);
     o.screenshot = parser.value(opts.screenshot);
 
-    for (const QString& spec : parser.values(opts.part)) {
-        const qsizetype eq = spec.indexOf(u'=');
+    for (const QString& choice : parser.values(opts.part)) {
+        const qsizetype eq = choice.indexOf(u'=');
         bool isNumber = false;
-        const int n = eq > 0 ? spec.left(eq).toInt(&isNumber) : 0;
+        const int n = eq > 0 ? choice.left(eq).toInt(&isNumber) : 0;
         if (!isNumber || n < 1 || n > kPartCount) {
             result.error = QStringLiteral("--part takes N=FILE with N from 1 to %1, not '%2'")
                                .arg(kPartCount)
-                               .arg(spec);
+                               .arg(choice);
             return result;
         }
-        const QString file = spec.mid(eq + 1);
+        const QString file = choice.mid(eq + 1);
         if (!file.isEmpty() && !isSafeFolderName(file)) {
             result.error = QStringLiteral("--part %1: '%2' is not a file name inside the part folder")
                                .arg(n)
