@@ -1,0 +1,55 @@
+#include "authoring/GameBuilder.h"
+
+#include "authoring/GameDatWriter.h"
+#include "kit/Encoding.h"
+
+#include <fstream>
+
+namespace authoring {
+
+namespace fs = std::filesystem;
+
+std::string gameText(const nlohmann::json& value, const std::string& where) {
+    if (!value.is_string()) throw DescriptionError(where + ": a text is expected");
+    bool ok = true;
+    std::string s = kit::utf8ToCp932(value.get<std::string>(), &ok);
+    if (!ok) throw DescriptionError(where + ": the text has characters that Shift-JIS cannot hold");
+    return s;
+}
+
+void writeFile(const fs::path& path, const std::vector<uint8_t>& bytes) {
+    fs::create_directories(path.parent_path());
+    std::ofstream f(path, std::ios::binary | std::ios::trunc);
+    f.write(reinterpret_cast<const char*>(bytes.data()), (std::streamsize)bytes.size());
+    if (!f) throw DescriptionError("cannot write " + path.string());
+}
+
+namespace {
+
+// "assets": a folder whose contents are copied into Data\ (relative to the description).
+void copyAssets(const nlohmann::json& d, const fs::path& out, const BuildOptions& o) {
+    if (!d.contains("assets")) return;
+    const auto& a = d["assets"];
+    std::vector<std::string> folders;
+    if (a.is_string()) folders.push_back(a.get<std::string>());
+    else if (a.is_array())
+        for (const auto& x : a) folders.push_back(x.get<std::string>());
+    else throw DescriptionError("assets: a folder or a list of folders is expected");
+    for (const std::string& f : folders) {
+        fs::path src = o.baseDir / f;
+        if (!fs::is_directory(src)) throw DescriptionError("assets: no folder " + src.string());
+        fs::create_directories(out / "Data");
+        fs::copy(src, out / "Data", fs::copy_options::recursive | fs::copy_options::overwrite_existing);
+    }
+}
+
+} // namespace
+
+void buildGame(const nlohmann::json& d, const fs::path& out, const BuildOptions& o) {
+    if (!d.is_object()) throw DescriptionError("the description must be a JSON object");
+    fs::create_directories(out);
+    writeFile(out / "Game.dat", buildGameDat(d, o.seed));
+    copyAssets(d, out, o);
+}
+
+} // namespace authoring

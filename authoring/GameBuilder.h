@@ -1,0 +1,36 @@
+#pragma once
+// Builds a game folder from a readable description (JSON). Each part of the
+// description has its own writer; every data file goes through the same writers
+// the player's readers are tested against.
+#include <nlohmann/json.hpp>
+
+#include <filesystem>
+#include <stdexcept>
+#include <string>
+
+namespace authoring {
+
+// A description that cannot be built; what() says where and why.
+class DescriptionError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+struct BuildOptions {
+    // Folder that relative asset paths in the description are taken from.
+    std::filesystem::path baseDir = ".";
+    // Seed for the masks and filler bytes (fixed, so builds are reproducible).
+    uint32_t seed = 12345;
+};
+
+// Writes the game folder `outDir` (created when missing). Throws DescriptionError.
+void buildGame(const nlohmann::json& description, const std::filesystem::path& outDir,
+               const BuildOptions& options = {});
+
+// UTF-8 text of the description as CP932 bytes for the game files.
+std::string gameText(const nlohmann::json& value, const std::string& where);
+
+// Writes bytes to a file, creating its folders.
+void writeFile(const std::filesystem::path& path, const std::vector<uint8_t>& bytes);
+
+} // namespace authoring

@@ -1,0 +1,226 @@
+#include "core/InputState.h"
+
+#include "core/ErrorReporter.h"
+#include "core/GameRandom.h"
+#include "kit/Kit.h"
+
+#include <algorithm>
+
+namespace core {
+namespace {
+
+void setButton(ButtonState& b, bool held) {
+    b.pressed = held && !b.held;
+    b.held = held;
+}
+
+bool keyDown(const std::array<uint8_t, 256>& k, int scanCode) {
+    return scanCode >= 0 && scanCode < 256 && k[scanCode] != 0;
+}
+
+} // namespace
+
+void InputState::update(kit::Kit& kit, const KeyConfig& keys, ReplayLog& replay, GameRandom& random,
+                        ErrorReporter& errors, InputContext& ctx) {
+    if (ctx.replayStopRequested) return;
+    const kit::DeviceState& s = kit.devices();
+    Devices d;
+    d.keys = s.keys;
+    d.pad = kit.pad1State();
+    d.active = s.active;
+    d.mouseX = s.mouseX;
+    d.mouseY = s.mouseY;
+    d.mouseButtons = s.mouseButtons;
+    d.wheel = kit.takeWheel();
+    d.magnification = kit.windowMagnification();
+    apply(d, keys, replay, random, &errors, ctx);
+}
+
+void InputState::apply(const Devices& dev, const KeyConfig& kc, ReplayLog& replay, GameRandom& random,
+                       ErrorReporter* errors, InputContext& ctx) {
+    if (ctx.replayStopRequested) return;
+    // 1. An inactive window reads pad, mouse buttons, wheel, Shift, Ctrl and PrintScreen as released.
+    const uint32_t pad = dev.active ? dev.pad : 0;
+    const int mouseButtons = dev.active ? dev.mouseButtons : 0;
+    const int wheelNow = dev.active ? dev.wheel : 0;
+    // 2. Keyboard snapshot.
+    keyboard = dev.keys;
+    const auto& k = keyboard;
+    auto padBit = [&](uint32_t bit) { return (pad & bit) != 0; };
+
+    // 3. Game inputs from the devices; the directions are the pad's (cursor keys included).
+    GameInputs g;
+    g.up = pad & 8;
+    g.down = pad & 1;
+    g.left = pad & 2;
+    g.right = pad & 4;
+    const bool devConfirm = padBit(kc.padBit(KeySlot::Confirm)) || keyDown(k, kc.scanCode(KeySlot::Confirm)) ||
+                            keyDown(k, 28) || keyDown(k, 57);
+    const bool devCancelBase = padBit(kc.padBit(KeySlot::Cancel)) || keyDown(k, kc.scanCode(KeySlot::Cancel)) ||
+                               keyDown(k, 82) || keyDown(k, 210) || keyDown(k, 1) || keyDown(k, 14);
+    const bool devSub = padBit(kc.padBit(KeySlot::Sub)) || keyDown(k, 42) || keyDown(k, 54) ||
+                        keyDown(k, kc.scanCode(KeySlot::Sub));
+    g.confirm = devConfirm;
+    g.cancel = devCancelBase;
+    g.sub = devSub;
+    g.fourth = padBit(0x4000);
+
+    if (!ctx.replayPlaying) {
+        replay.recordInputs(g);
+    } else {
+        // 4. During a replay the game inputs come from the log; the device buttons steer the replay.
+        bool stop = false;
+        if (errors) g = replay.playbackInputs(random, *errors, stop);
+        if (stop) ctx.replayStopRequested = true;
+        setButton(replayFast, devConfirm);
+        setButton(replayStop, devCancelBase || keyDown(k, 148));
+        setButton(replayFaster, devSub);
+    }
+
+    // 5. Mouse.
+    int mx = dev.mouseX, my = dev.mouseY;
+    if (!(ctx.tileSize == 32 && dev.magnification == 1.0)) {
+        mx += 1;
+        my += 1;
+    }
+    mx = std::clamp(mx, 0, 640);
+    my = std::clamp(my, -10, 480);
+    if (ctx.tileSize == 16) {
+        mx /= 2;
+        my /= 2;
+    }
+    mouseDx = mouseSeen_ ? mx - mouseX : 0;
+    mouseDy = mouseSeen_ ? my - mouseY : 0;
+    mouseSeen_ = true;
+    mouseX = mx;
+    mouseY = my;
+    setButton(mouseLeft, mouseButtons & 1);
+    setButton(mouseRight, mouseButtons & 2);
+    setButton(mouseMiddle, mouseButtons & 4);
+    wheel = wheelNow;
+
+    // 6. Shift, Ctrl, PrintScreen.
+    setButton(shift, dev.active && (keyDown(k, 42) || keyDown(k, 54)));
+    setButton(ctrl, dev.active && (keyDown(k, 29) || keyDown(k, 157)));
+    setButton(printScreen, dev.active && keyDown(k, 183));
+
+    // 7. Edges and hold counters of the game inputs.
+    setButton(up, g.up);
+    setButton(down, g.down);
+    setButton(left, g.left);
+    setButton(right, g.right);
+    setButton(confirm, g.confirm);
+    setButton(cancel, g.cancel);
+    setButton(sub, g.sub);
+    setButton(fourth, g.fourth);
+    confirmHold = confirm.held ? confirmHold + 1 : 0;
+    cancelHold = cancel.held ? cancelHold + 1 : 0;
+
+    // 8. Opposite directions: the most recent press wins (down and right win a tie).
+    if (up.pressed) {
+        selUp_ = true;
+        selDown_ = false;
+    }
+    if (!up.held) {
+        selUp_ = false;
+        if (down.held) selDown_ = true;
+    }
+    if (down.pressed) {
+        selDown_ = true;
+        selUp_ = false;
+    }
+    if (!down.held) {
+        selDown_ = false;
+        if (up.held) selUp_ = true;
+    }
+    if (left.pressed) {
+        selLeft_ = true;
+        selRight_ = false;
+    }
+    if (!left.held) {
+        selLeft_ = false;
+        if (right.held) selRight_ = true;
+    }
+    if (right.pressed) {
+        selRight_ = true;
+        selLeft_ = false;
+    }
+    if (!right.held) {
+        selRight_ = false;
+        if (left.held) selLeft_ = true;
+    }
+    dir4 = selUp_ ? 8 : selDown_ ? 2 : selLeft_ ? 4 : selRight_ ? 6 : 0;
+    const int previous8 = dir8;
+    if (selUp_ && selLeft_) dir8 = 7;
+    else if (selUp_ && selRight_) dir8 = 9;
+    else if (selDown_ && selLeft_) dir8 = 1;
+    else if (selDown_ && selRight_) dir8 = 3;
+    else dir8 = dir4;
+    dirHold = (up.held || down.held || left.held || right.held) ? dirHold + 1 : 0;
+
+    // 9. Pulses and key repeat.
+    pulse4 = 0;
+    if (up.pressed) pulse4 = 8;
+    if (down.pressed) pulse4 = 2;
+    if (left.pressed) pulse4 = 4;
+    if (right.pressed) pulse4 = 6;
+    pulse8 = dir8 != previous8 ? dir8 : 0;
+    const int step = std::max(ctx.frameStep, 1);
+    const int n = std::max(kc.repeatDelay / step, 1);
+    const int m = std::max(kc.repeatInterval / step, 1);
+    auto repeats = [&](int hold) { return hold == n || (hold > n && (hold - n) % m == 0); };
+    if (repeats(dirHold)) {
+        pulse4 = dir4;
+        pulse8 = dir8;
+    }
+    confirmRepeat = confirm.pressed || repeats(confirmHold);
+    cancelRepeat = cancel.pressed || repeats(cancelHold);
+
+    // 10. Function keys.
+    setButton(f4, keyDown(k, 62));
+    setButton(f5, keyDown(k, 63));
+    setButton(f8, keyDown(k, 66));
+    setButton(f9, keyDown(k, 67));
+    setButton(f12, keyDown(k, 88));
+}
+
+int KeyQueries::anyKey(const std::array<uint8_t, 256>& k, bool reportOnce) {
+    int found = 0;
+    for (int c = 2; c <= 124 && !found; ++c) {
+        if (c == 28 || c == 1 || c == 42 || c == 54 || c == 14 || c == 57) continue;
+        if (k[c]) found = 100 + c;
+    }
+    if (!found && k[157]) found = 257;
+    if (!reportOnce) return found;
+    if (!found) {
+        lastKey_ = 0;
+        return 0;
+    }
+    if (found == lastKey_) return 0;
+    lastKey_ = found;
+    return found;
+}
+
+int KeyQueries::oneKey(const std::array<uint8_t, 256>& k, int code) {
+    return (code >= 100 && code <= 355 && k[code - 100]) ? code : 0;
+}
+
+int KeyQueries::onePadButton(uint32_t pad, int code) {
+    return (code >= 301 && code <= 315 && (pad & (1u << (code - 300 + 3)))) ? code : 0;
+}
+
+int KeyQueries::anyPadButton(uint32_t pad, bool reportOnce) {
+    int found = 0;
+    for (int n = 1; n <= 15 && !found; ++n)
+        if (pad & (1u << (n + 3))) found = 300 + n;
+    if (!reportOnce) return found;
+    if (!found) {
+        lastPad_ = 0;
+        return 0;
+    }
+    if (found == lastPad_) return 0;
+    lastPad_ = found;
+    return found;
+}
+
+} // namespace core

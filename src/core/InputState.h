@@ -1,0 +1,89 @@
+#pragma once
+// The logical inputs of one frame, made from the keyboard, the first joypad and
+// the mouse after key configuration: directions with key repeat, the four game
+// buttons, the mouse, and the fixed keys the player handles itself.
+#include "core/KeyConfig.h"
+#include "core/ReplayLog.h"
+
+#include <array>
+#include <cstdint>
+
+namespace kit {
+class Kit;
+}
+
+namespace core {
+
+class ErrorReporter;
+class GameRandom;
+
+struct ButtonState {
+    bool held = false;
+    bool pressed = false;  // held now, not held in the previous frame
+};
+
+// What the frame loop needs besides the devices: the replay, the frame step and
+// the geometry that the mouse depends on.
+struct InputContext {
+    int frameStep = 1;
+    int tileSize = 32;
+    bool replayPlaying = false;
+    bool replayStopRequested = false;  // set here when the replay ends or is stopped
+};
+
+class InputState {
+public:
+    // Reads the devices (or the replay) for one frame.
+    void update(kit::Kit& kit, const KeyConfig& keys, ReplayLog& replay, GameRandom& random, ErrorReporter& errors,
+                InputContext& ctx);
+    // Applies one frame of already-decided device readings (used by update; tests drive it directly).
+    struct Devices {
+        std::array<uint8_t, 256> keys{};
+        uint32_t pad = 0;  // pad-1 bits, cursor keys included
+        bool active = true;
+        int mouseX = 0, mouseY = 0, mouseButtons = 0, wheel = 0;
+        double magnification = 1.0;
+    };
+    void apply(const Devices& d, const KeyConfig& keys, ReplayLog& replay, GameRandom& random,
+               ErrorReporter* errors, InputContext& ctx);
+    void reset() { *this = InputState(); }
+
+    // Game inputs.
+    ButtonState up, down, left, right, confirm, cancel, sub, fourth;
+    // Directions: 4-way code (2, 4, 6, 8; 0 none), 8-way code (1..9; 0 none), pulses, hold counter.
+    int dir4 = 0, dir8 = 0, pulse4 = 0, pulse8 = 0, dirHold = 0;
+    int confirmHold = 0, cancelHold = 0;
+    bool confirmRepeat = false, cancelRepeat = false;
+    // Replay controls (device confirm, cancel, sub during a replay).
+    ButtonState replayFast, replayStop, replayFaster;
+    // Mouse in screen pixels (game pixels in 16-pixel games).
+    int mouseX = 0, mouseY = 0, mouseDx = 0, mouseDy = 0, wheel = 0;
+    ButtonState mouseLeft, mouseRight, mouseMiddle;
+    // Fixed keys.
+    ButtonState shift, ctrl, printScreen, f4, f5, f8, f9, f12;
+    std::array<uint8_t, 256> keyboard{};
+
+private:
+    bool selUp_ = false, selDown_ = false, selLeft_ = false, selRight_ = false;
+    bool mouseSeen_ = false;
+};
+
+// Key-code queries of the key input command.
+class KeyQueries {
+public:
+    // First scan code 2..124 down (except Enter, ESC, Shift, BS, SPACE) as 100 + code;
+    // else right Ctrl as 257; else 0. With reportOnce a key is reported again only
+    // after it was released.
+    int anyKey(const std::array<uint8_t, 256>& keys, bool reportOnce);
+    // The code (100..355) when its key is down, else 0.
+    static int oneKey(const std::array<uint8_t, 256>& keys, int code);
+    // The code (301..315) when its pad button is down, else 0.
+    static int onePadButton(uint32_t pad, int code);
+    // First pad button 1..15 down as 300 + n, with the report-once rule.
+    int anyPadButton(uint32_t pad, bool reportOnce);
+
+private:
+    int lastKey_ = 0, lastPad_ = 0;
+};
+
+} // namespace core

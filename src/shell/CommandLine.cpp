@@ -1,0 +1,89 @@
+#include "shell/CommandLine.h"
+
+#include <CLI/CLI.hpp>
+
+#include <cstdio>
+#include <fstream>
+#include <regex>
+#include <sstream>
+
+namespace shell {
+namespace {
+
+std::optional<kit::LocalTime> parseTime(const std::string& s) {
+    std::smatch m;
+    static const std::regex re(R"((\d{4})-(\d{2})-(\d{2})T(\d{2}):(\d{2}):(\d{2}))");
+    if (!std::regex_match(s, m, re)) return std::nullopt;
+    kit::LocalTime t{std::stoi(m[1]), std::stoi(m[2]), std::stoi(m[3]),
+                     std::stoi(m[4]), std::stoi(m[5]), std::stoi(m[6])};
+    if (t.month < 1 || t.month > 12 || t.day < 1 || t.day > 31 || t.hour > 23 || t.minute > 59 || t.second > 59)
+        return std::nullopt;
+    return t;
+}
+
+} // namespace
+
+std::optional<CommandLine> parseCommandLine(int argc, char** argv, std::string* message, int* status) {
+    CommandLine cl;
+    std::vector<std::string> positional;
+    std::vector<std::string> shots;
+    std::string time;
+    CLI::App app{"Plays a game folder: Game [Test_Of_Main] [options]", "Game"};
+    app.add_option("mode", positional, "\"Test_Of_Main\" selects test play");
+    app.add_option("--game", cl.kit.gameFolder, "game folder (default: the current folder)");
+    app.add_flag("--headless", cl.kit.headless, "no window: virtual clock, scripted input");
+    app.add_option("--frames", cl.kit.maxFrames, "run this many frames, then end normally")->check(CLI::PositiveNumber);
+    app.add_option("--input", cl.inputScriptPath, "scripted input (headless)");
+    app.add_option("--screenshot", shots, "FRAME:PATH - write the frame as PNG after that frame");
+    app.add_option("--dump-state", cl.dumpStatePath, "write the game state as JSON at exit");
+    app.add_flag("--no-wait", cl.kit.noWait, "do not pace frames");
+    app.add_option("--time", time, "YYYY-MM-DDTHH:MM:SS: the local date and time the game sees");
+    app.add_option("--record-replay", cl.recordReplayPath, "write the replay log of the run at exit");
+    app.add_option("--replay", cl.replayPath, "play a recorded replay log from the start of the game");
+    try {
+        app.parse(argc, argv);
+    } catch (const CLI::CallForHelp&) {
+        *message = app.help();
+        *status = 0;
+        return std::nullopt;
+    } catch (const CLI::ParseError& e) {
+        *message = std::string(e.what()) + "\nRun with --help for the options.";
+        *status = 2;
+        return std::nullopt;
+    }
+    auto fail = [&](const std::string& why) -> std::optional<CommandLine> {
+        *message = why;
+        *status = 2;
+        return std::nullopt;
+    };
+    if (positional.size() > 1) return fail("only one mode word is allowed (\"Test_Of_Main\")");
+    cl.testMode = positional.size() == 1 && positional[0] == "Test_Of_Main";
+    for (const std::string& s : shots) {
+        size_t colon = s.find(':');
+        int frame = 0;
+        try {
+            frame = colon == std::string::npos ? 0 : std::stoi(s.substr(0, colon));
+        } catch (...) {
+            frame = 0;
+        }
+        if (colon == std::string::npos || frame <= 0 || colon + 1 >= s.size())
+            return fail("--screenshot wants FRAME:PATH with FRAME >= 1, got '" + s + "'");
+        cl.kit.screenshots.push_back({frame, s.substr(colon + 1)});
+    }
+    if (!time.empty()) {
+        auto t = parseTime(time);
+        if (!t) return fail("--time wants YYYY-MM-DDTHH:MM:SS, got '" + time + "'");
+        cl.kit.fixedTime = t;
+    }
+    if (!cl.inputScriptPath.empty()) {
+        if (!cl.kit.headless) return fail("--input needs --headless");
+        std::ifstream f(cl.inputScriptPath, std::ios::binary);
+        if (!f) return fail("cannot read the input script " + cl.inputScriptPath);
+        std::stringstream ss;
+        ss << f.rdbuf();
+        cl.kit.inputScript = ss.str();
+    }
+    return cl;
+}
+
+} // namespace shell

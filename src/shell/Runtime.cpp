@@ -1,0 +1,50 @@
+#include "shell/Runtime.h"
+
+#include "kit/Kit.h"
+
+namespace shell {
+
+Runtime::Runtime(kit::Kit& k, RuntimeOptions opts)
+    : kit(k),
+      options(opts),
+      session([&k] { return (uint32_t)k.tickCountMs(); }),
+      errors(k, session, input, [this] { updateInput(); }) {
+    session.testMode = options.testMode;
+}
+
+Runtime::~Runtime() = default;
+
+int Runtime::run() {
+    if (!startUp()) return exitStatus;
+    // Play cycles: a return to title sets up the next one; a quit or a closed window ends them.
+    for (;;) {
+        setUpPlayCycle();
+        bool restart = false;
+        while (kit.processMessages() == 0) {
+            if (session.runState == core::kRunning) frameLoop();
+            if (session.runState == core::kReturnToTitle) {
+                session.sceneRebuild = true;
+                restart = true;
+                break;
+            }
+            if (session.runState == core::kQuit) break;
+        }
+        if (!restart) break;
+    }
+    shutdown();
+    if (session.exitStatus != 0) exitStatus = session.exitStatus;
+    return exitStatus;
+}
+
+void Runtime::updateInput() {
+    core::InputContext ctx{session.frameStep, session.tileSize, replayPlaying, replayStopRequested};
+    input.update(kit, keyConfig, replay, session.random, errors, ctx);
+    replayStopRequested = ctx.replayStopRequested;
+}
+
+void Runtime::setFrameSkipLevel(int level) {
+    session.frameSkipLevel = clampFrameSkip(level);
+    session.drawSpeed = drawSpeedOf(level);
+}
+
+} // namespace shell

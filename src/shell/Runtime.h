@@ -1,0 +1,86 @@
+#pragma once
+// The one object that owns the game-wide state of a run: the start-up, the play
+// cycles with their frame loop, and the shutdown. Subsystems receive references
+// to the parts they need; nothing is global.
+#include "core/InputState.h"
+#include "core/KeyConfig.h"
+#include "core/ReplayLog.h"
+#include "core/Session.h"
+#include "data/GameInfo.h"
+#include "shell/ErrorScreen.h"
+#include "shell/FrameClock.h"
+#include "shell/FrameStages.h"
+#include "shell/LauncherSettings.h"
+
+#include <array>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace kit {
+class Kit;
+}
+
+namespace shell {
+
+struct RuntimeOptions {
+    bool testMode = false;  // the command line said exactly "Test_Of_Main"
+};
+
+// Exit statuses of the program.
+enum ExitStatus : int {
+    kExitNormal = 0,
+    kExitDataError = 1,      // Game.dat missing or damaged, a damaged data file, a map that cannot load
+    kExitKitFailed = -1,     // the window could not be opened
+};
+
+class Runtime {
+public:
+    Runtime(kit::Kit& kit, RuntimeOptions options);
+    ~Runtime();
+    Runtime(const Runtime&) = delete;
+    Runtime& operator=(const Runtime&) = delete;
+
+    // The whole program: start-up, play cycles until the end, shutdown. Returns the exit status.
+    int run();
+
+    // --- the pieces of run(), in order ---
+    // Start-up up to the play cycles; false when the program must end (exit status set).
+    bool startUp();
+    // One play cycle's set-up (return to title starts here again).
+    void setUpPlayCycle();
+    // Runs frames while the game runs (RunState 1) and the window is open.
+    void frameLoop();
+    // One frame: the update half and, when the clock allows, the draw half.
+    void frameStep();
+    void shutdown();
+
+    // Reads the input state once (frame loop, error screen, placement).
+    void updateInput();
+    // Sets the frame-skip level (clamped) and its draw speed.
+    void setFrameSkipLevel(int level);
+
+    kit::Kit& kit;
+    RuntimeOptions options;
+    core::Session session;
+    core::InputState input;
+    core::KeyConfig keyConfig;
+    core::ReplayLog replay;
+    bool replayPlaying = false;
+    bool replayStopRequested = false;
+    ErrorScreen errors;
+    data::GameInfo gameInfo;
+    LauncherSettings launcher;
+    FrameClock clock;
+    FrameStages stages;
+    std::array<int64_t, 5> frameStartHistory{};
+    int exitStatus = kExitNormal;
+
+private:
+    void registerFonts();
+    void placeParty();
+    void drawFrame();
+    bool firstPlayCycle_ = true;
+};
+
+} // namespace shell

@@ -1,0 +1,98 @@
+// Start-up (once per process) and shutdown.
+#include "core/Text.h"
+#include "kit/Kit.h"
+#include "shell/Runtime.h"
+
+#include <algorithm>
+
+namespace shell {
+
+void Runtime::registerFonts() {
+    // Font files beside the game, then in Data\, usable by family name for the run.
+    for (const char* folder : {"", "Data"})
+        for (const char* pattern : {"*.ttf", "*.ttc"})
+            for (const auto& e : kit.folder().list(folder, pattern)) {
+                if (e.isFolder) continue;
+                std::string rel = std::string(folder).empty() ? e.name : std::string(folder) + "\\" + e.name;
+                if (auto path = kit.folder().resolve(rel)) kit.fonts().registerFontFile(*path);
+            }
+}
+
+bool Runtime::startUp() {
+    kit.setLogEnabled(session.testMode);
+    kit.log(core::sjis("Main 初期化開始\n"));
+    registerFonts();
+    kit.log(core::sjis("フォント読み込み完了\n"));
+
+    // Game.dat comes first: a missing or damaged one ends the program before any window.
+    if (gameInfo.load(kit) != data::GameInfo::LoadResult::Ok) {
+        kit.fonts().unregisterFontFiles();
+        exitStatus = kExitDataError;
+        return false;
+    }
+    for (int speed : {data::GameInfo::EventSpeedFactor, data::GameInfo::PartySpeedFactor})
+        gameInfo.setOption(speed, std::max(gameInfo.option(speed), 4));
+    session.midiAvailable = true;
+    kit.log(core::sjis("ゲーム基本情報ファイル読み込み完了\n"));
+
+    if (gameInfo.option(data::GameInfo::ChipSize) == 16) {
+        session.tileSize = 16;
+        session.screenScale = 2;
+    } else {
+        session.tileSize = 32;
+        session.screenScale = 1;
+    }
+    // At most 60 frames per second: a divider above 60 still advances one unit per frame.
+    session.frameStep = std::max(60 / std::max(gameInfo.option(data::GameInfo::FrameRate), 1), 1);
+    const int ts = session.tileSize;
+    session.defaultFontSize = ts == 32 ? 22 : 12;
+    session.messageAnchorX = ts * 10;
+    session.messageAnchorY = (int)(ts * 4.3);
+    session.textEntryX = (int)(ts * 4.7);
+    session.textEntryY = (int)(ts * 12.5);
+    kit.fonts().setDefaultFontSize(session.defaultFontSize);
+
+    kit.log(core::sjis("第二次初期化　開始\n"));
+    const std::string startingTitle = core::sjis("起動中です、この処理にはしばらく時間がかかることがあります");
+
+    launcher.read(kit.folder());
+    const int start = launcher.start;
+    if (start == -1) {
+        std::string title = core::withText("『%s』 初回起動メッセージ", gameInfo.title());
+        kit.messageBox(title, core::sjis("これより、処理が高速な「3Dモード」でゲームの起動を行います。\n"
+                                         "もし起動しなかった場合は、もう一度実行してください。\n"
+                                         "次回実行時から、処理が安定している「ソフトウェアモード」で起動します。"));
+    }
+    // Crash guard: Start stays 1 on disk while the kit starts, so a crash there
+    // makes the next run choose software mode.
+    if (start == 1 || launcher.softModeFlag == 1) {
+        launcher.write(kit.folder(), 1, 1, 0);
+        launcher.softModeFlag = 1;
+    } else {
+        launcher.write(kit.folder(), 1, launcher.softModeFlag, 0);
+    }
+
+    kit::WindowSettings window;
+    window.titleUtf8 = kit::cp932ToUtf8(startingTitle);
+    window.windowed = launcher.windowModeFlag == 1;
+    window.softwareRenderer = launcher.softModeFlag == 1;
+    if (kit.init(window) != 0) {
+        exitStatus = kExitKitFailed;
+        kit.fonts().unregisterFontFiles();
+        return false;
+    }
+    kit.setWindowTitle(gameInfo.title());
+    launcher.write(kit.folder(), 0, launcher.softModeFlag, 0);
+    kit.log(core::sjis("タイトル処理開始\n"));
+    firstPlayCycle_ = true;
+    return true;
+}
+
+void Runtime::shutdown() {
+    kit.fonts().deleteAllFonts();
+    kit.end();
+    launcher.write(kit.folder(), 0, launcher.softModeFlag, session.frameSkipLevel);
+    kit.fonts().unregisterFontFiles();
+}
+
+} // namespace shell
