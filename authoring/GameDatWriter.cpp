@@ -11,7 +11,7 @@ std::vector<uint8_t> buildGameDat(const nlohmann::json& d, uint32_t seed) {
     data::GameInfo defaults;
     data::GameInfoFile file;
     file.options = defaults.options();
-    file.options[data::GameInfo::FrameRate] = 1;  // 60 frames per second unless the description says otherwise
+    file.options[data::GameInfo::FrameRate] = 60;  // frames per second unless the description says otherwise
     file.texts = defaults.texts();
     file.texts[data::GameInfo::Title] = gameText(d.value("title", nlohmann::json("新規ゲーム名")), "title");
 
@@ -20,7 +20,7 @@ std::vector<uint8_t> buildGameDat(const nlohmann::json& d, uint32_t seed) {
         {"eightDirectionGraphics", data::GameInfo::EightDirectionGraphics},
         {"moveDirections", data::GameInfo::MoveDirections},
         {"midi", data::GameInfo::MidiFlag},
-        {"frameRateDivider", data::GameInfo::FrameRate},
+        {"frameRate", data::GameInfo::FrameRate},
         {"shadows", data::GameInfo::Shadows},
         {"midiDevice", data::GameInfo::MidiDevice},
         {"animationPatterns", data::GameInfo::AnimationPatterns},

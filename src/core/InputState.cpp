@@ -113,8 +113,6 @@ void InputState::apply(const Devices& dev, const KeyConfig& kc, ReplayLog& repla
     setButton(cancel, g.cancel);
     setButton(sub, g.sub);
     setButton(fourth, g.fourth);
-    confirmHold = confirm.held ? confirmHold + 1 : 0;
-    cancelHold = cancel.held ? cancelHold + 1 : 0;
 
     // 8. Opposite directions: the most recent press wins (down and right win a tie).
     if (up.pressed) {
@@ -156,9 +154,10 @@ void InputState::apply(const Devices& dev, const KeyConfig& kc, ReplayLog& repla
     else if (selDown_ && selLeft_) dir8 = 1;
     else if (selDown_ && selRight_) dir8 = 3;
     else dir8 = dir4;
-    dirHold = (up.held || down.held || left.held || right.held) ? dirHold + 1 : 0;
+    const bool anyDirection = up.held || down.held || left.held || right.held;
 
-    // 9. Pulses and key repeat.
+    // 9. Pulses and key repeat. A hold counter reads 0 in the first frame of a press,
+    // so with a delay of 16 the first repeat comes 16 frames after the press.
     pulse4 = 0;
     if (up.pressed) pulse4 = 8;
     if (down.pressed) pulse4 = 2;
@@ -169,12 +168,20 @@ void InputState::apply(const Devices& dev, const KeyConfig& kc, ReplayLog& repla
     const int n = std::max(kc.repeatDelay / step, 1);
     const int m = std::max(kc.repeatInterval / step, 1);
     auto repeats = [&](int hold) { return hold == n || (hold > n && (hold - n) % m == 0); };
-    if (repeats(dirHold)) {
+    // Counts frames held; returns whether this frame repeats.
+    auto hold = [&](int& counter, bool held) {
+        if (!held) {
+            counter = 0;
+            return false;
+        }
+        return repeats(counter++);
+    };
+    if (hold(dirHold, anyDirection)) {
         pulse4 = dir4;
         pulse8 = dir8;
     }
-    confirmRepeat = confirm.pressed || repeats(confirmHold);
-    cancelRepeat = cancel.pressed || repeats(cancelHold);
+    confirmRepeat = hold(confirmHold, confirm.held) || confirm.pressed;
+    cancelRepeat = hold(cancelHold, cancel.held) || cancel.pressed;
 
     // 10. Function keys.
     setButton(f4, keyDown(k, 62));

@@ -1,0 +1,88 @@
+#include "support/GameRun.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+using testsupport::GameFolderFixture;
+
+namespace {
+
+std::string readFile(const std::string& p) {
+    std::ifstream f(p, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(f), {});
+}
+
+TEST(Startup, HeadlessRunEndsNormallyAfterItsFrames) {
+    GameFolderFixture game(nlohmann::json{{"title", "起動"}});
+    std::string shot = game.dir().str() + "/shot.png";
+    auto r = game.run({"--frames", "30", "--screenshot", "10:" + shot});
+    EXPECT_EQ(r.exitStatus, 0) << r.stderrText;
+    ASSERT_TRUE(r.state.is_object());
+    EXPECT_EQ(r.state["frame"], 30);
+    EXPECT_EQ(r.state["runState"], 1);
+    EXPECT_EQ(r.state["title"], "起動");
+    EXPECT_TRUE(std::filesystem::exists(shot));
+    // First run: the first-run box, and Game.ini written with Start=0 in the end.
+    ASSERT_EQ(r.state["messageBoxes"].size(), 1u);
+    EXPECT_EQ(r.state["messageBoxes"][0]["title"], "『起動』 初回起動メッセージ");
+    EXPECT_EQ(readFile(game.path() + "/Game.ini").rfind("Start=0\r\n", 0), 0u);
+    // The second run finds Game.ini: no box.
+    auto again = game.run({"--frames", "2"});
+    EXPECT_EQ(again.state["messageBoxes"].size(), 0u);
+}
+
+TEST(Startup, LeftOverStartOneChoosesSoftwareModeForGood) {
+    GameFolderFixture game(nlohmann::json{{"title", "T"}});
+    std::ofstream(game.path() + "/Game.ini", std::ios::binary) << "Start=1\r\nSoftModeFlag=0\r\nFrameSkip=2\r\n";
+    auto r = game.run({"--frames", "3"});
+    EXPECT_EQ(r.exitStatus, 0);
+    EXPECT_EQ(r.state["frameSkip"], 2);
+    std::string ini = readFile(game.path() + "/Game.ini");
+    EXPECT_NE(ini.find("SoftModeFlag=1"), std::string::npos);
+    EXPECT_NE(ini.find("FrameSkip=2"), std::string::npos);  // the level in use is written back at exit
+}
+
+TEST(Startup, MissingGameDatEndsWithAMessageAndStatusOne) {
+    testsupport::TempDir empty;
+    std::string dump = empty.str() + "/s.json";
+    auto r = testsupport::runGame({"--headless", "--game", empty.str(), "--dump-state", dump}, dump);
+    EXPECT_EQ(r.exitStatus, 1);
+    ASSERT_EQ(r.state["messageBoxes"].size(), 1u);
+    EXPECT_EQ(r.state["messageBoxes"][0]["text"], "基本情報データ Game.dat がありません");
+    EXPECT_FALSE(std::filesystem::exists(empty.str() + "/Game.ini"));
+}
+
+TEST(Startup, DamagedGameDatIsReportedNeverACrash) {
+    GameFolderFixture game(nlohmann::json{{"title", "T"}});
+    std::string dat = game.path() + "/Game.dat";
+    std::string bytes = readFile(dat);
+    std::ofstream(dat, std::ios::binary) << bytes.substr(0, 25);
+    auto r = game.run({"--frames", "2"});
+    EXPECT_EQ(r.exitStatus, 1);
+    ASSERT_EQ(r.state["messageBoxes"].size(), 1u);
+    EXPECT_EQ(r.state["messageBoxes"][0]["text"], "基本情報データ Game.dat が破損しています");
+}
+
+TEST(Startup, SixteenPixelGamesAndThirtyFramesPerSecond) {
+    GameFolderFixture game(nlohmann::json{{"title", "T"}, {"options", {{"tileSize", 16}, {"frameRate", 30}}}});
+    auto r = game.run({"--frames", "4"});
+    EXPECT_EQ(r.state["tileSize"], 16);
+    EXPECT_EQ(r.state["frameStep"], 2);
+}
+
+TEST(Startup, BadCommandLineSaysWhy) {
+    auto r = testsupport::runGame({"--frames", "zero"});
+    EXPECT_EQ(r.exitStatus, 2);
+    EXPECT_NE(r.stderrText.find("--frames"), std::string::npos);
+}
+
+TEST(Startup, ScriptedQuitEndsTheRun) {
+    GameFolderFixture game(nlohmann::json{{"title", "T"}});
+    auto r = game.run({"--frames", "100"}, "5 quit\n");
+    EXPECT_EQ(r.exitStatus, 0);
+    EXPECT_LE(r.state["frame"].get<int>(), 5);
+}
+
+} // namespace

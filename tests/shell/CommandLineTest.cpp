@@ -1,0 +1,55 @@
+#include "shell/CommandLine.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+std::optional<shell::CommandLine> parse(std::vector<std::string> args, int* status, std::string* msg) {
+    args.insert(args.begin(), "Game");
+    std::vector<char*> argv;
+    for (auto& a : args) argv.push_back(a.data());
+    return shell::parseCommandLine((int)argv.size(), argv.data(), msg, status);
+}
+
+TEST(CommandLine, TestPlayOnlyForTheExactWord) {
+    int status = -1;
+    std::string msg;
+    EXPECT_TRUE(parse({"Test_Of_Main"}, &status, &msg)->testMode);
+    EXPECT_FALSE(parse({"test_of_main"}, &status, &msg)->testMode);
+    EXPECT_FALSE(parse({" Test_Of_Main"}, &status, &msg)->testMode);
+    EXPECT_FALSE(parse({}, &status, &msg)->testMode);
+    EXPECT_FALSE(parse({"Test_Of_Main", "extra"}, &status, &msg));
+    EXPECT_EQ(status, 2);
+}
+
+TEST(CommandLine, Options) {
+    int status = -1;
+    std::string msg;
+    auto cl = parse({"--headless", "--frames", "120", "--screenshot", "60:a.png", "--screenshot", "61:b.png",
+                     "--dump-state", "s.json", "--game", "dir", "--no-wait", "--time", "2024-02-29T23:59:58"},
+                    &status, &msg);
+    ASSERT_TRUE(cl) << msg;
+    EXPECT_TRUE(cl->kit.headless);
+    EXPECT_EQ(cl->kit.maxFrames, 120);
+    ASSERT_EQ(cl->kit.screenshots.size(), 2u);
+    EXPECT_EQ(cl->kit.screenshots[1].frame, 61);
+    EXPECT_EQ(cl->kit.screenshots[1].path, "b.png");
+    EXPECT_EQ(cl->dumpStatePath, "s.json");
+    EXPECT_EQ(cl->kit.gameFolder, "dir");
+    EXPECT_TRUE(cl->kit.noWait);
+    EXPECT_EQ(cl->kit.fixedTime->day, 29);
+}
+
+TEST(CommandLine, BadOptionsSayWhyWithStatusTwo) {
+    for (std::vector<std::string> bad : {std::vector<std::string>{"--frames", "0"}, {"--frames", "x"},
+                                         {"--screenshot", "a.png"}, {"--screenshot", "0:a.png"}, {"--bogus"},
+                                         {"--time", "2024-13-01T00:00:00"}, {"--input", "x.txt"}}) {
+        int status = -1;
+        std::string msg;
+        EXPECT_FALSE(parse(bad, &status, &msg)) << bad[0];
+        EXPECT_EQ(status, 2) << bad[0];
+        EXPECT_FALSE(msg.empty());
+    }
+}
+
+} // namespace
