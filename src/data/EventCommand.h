@@ -1,0 +1,46 @@
+#pragma once
+// The records every script is made of: event commands (a code with integer and
+// text arguments, an indent) and move routes.
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace data {
+
+struct RouteCommand {
+    uint8_t code = 0;
+    std::vector<int32_t> args;
+    std::string text;
+};
+
+struct MoveRoute {
+    uint8_t moveType = 0;   // 0 fixed, 1 custom route, 2 random, 3 toward the hero
+    uint8_t animSpeed = 0;
+    uint8_t speed = 0;
+    uint8_t frequency = 0;
+    uint8_t pageOptions = 0;  // bit 0 stepAnim, 1 walkAnim, 2 directionFix, 3 passThrough, 4 onTop, 5 fullHeight, 6 half row higher
+    uint8_t routeFlags = 0;   // bit 0 repeat, 1 skip blocked moves, 2 wait
+    std::vector<RouteCommand> commands;
+};
+
+struct EventCommand {
+    std::vector<int32_t> ints{0};  // ints[0] is the command code, ints[k] argument k
+    uint8_t indent = 0;
+    std::vector<std::string> strings;
+    std::shared_ptr<const MoveRoute> route;  // move-route commands only
+
+    int32_t code() const { return ints.empty() ? 0 : ints[0]; }
+    // Argument k (1-based as in the command table), 0 when absent.
+    int32_t arg(size_t k) const { return k < ints.size() ? ints[k] : 0; }
+    int argCount() const { return ints.empty() ? 0 : (int)ints.size() - 1; }
+    // Text argument i, empty when absent.
+    const std::string& text(size_t i) const {
+        static const std::string empty;
+        return i < strings.size() ? strings[i] : empty;
+    }
+};
+
+using CommandList = std::vector<EventCommand>;
+
+} // namespace data
