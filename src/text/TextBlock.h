@@ -70,8 +70,10 @@ struct TextBlock {
     void reset();
     // Gradual display, once per frame.
     void advance(int frameStep);
-    // Everything is shown.
-    bool complete() const { return (long long)progress + controlBytes >= (long long)text.size(); }
+    // Everything is shown (a running pause still holds back the text after it).
+    bool complete() const {
+        return (long long)progress + controlBytes >= (long long)text.size() && pauseCounter <= 0;
+    }
     int lineCount() const { return (int)lineTops.size(); }
 };
 
