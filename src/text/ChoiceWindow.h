@@ -27,6 +27,7 @@ public:
     bool active() const { return active_; }
     int selection() const { return selection_; }
     int alpha() const { return alpha_; }
+    int cursorAlpha() const { return pulseAlpha_; }
     int openingDelay() const { return openingDelay_; }
     int x() const { return x_; }
     int y() const { return y_; }
