@@ -12,6 +12,7 @@ void Runtime::setUpPlayCycle() {
     session.drawSuspended = false;
     session.mapShown = true;
     input.reset();
+    messages.startPlayCycle();
     setFrameSkipLevel(launcher.frameSkip);
     session.runState = core::kRunning;
     session.currentMap = -1;

@@ -8,8 +8,10 @@ Runtime::Runtime(kit::Kit& k, RuntimeOptions opts)
     : kit(k),
       options(opts),
       session([&k] { return (uint32_t)k.tickCountMs(); }),
-      errors(k, session, input, [this] { updateInput(); }) {
+      errors(k, session, input, [this] { updateInput(); }),
+      messages(k, session, gameInfo, errors) {
     session.testMode = options.testMode;
+    wireMessages();
 }
 
 Runtime::~Runtime() = default;

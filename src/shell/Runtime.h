@@ -11,6 +11,7 @@
 #include "shell/FrameClock.h"
 #include "shell/FrameStages.h"
 #include "shell/LauncherSettings.h"
+#include "text/MessageSystem.h"
 
 #include <array>
 #include <memory>
@@ -73,11 +74,15 @@ public:
     LauncherSettings launcher;
     FrameClock clock;
     FrameStages stages;
+    // The message and choice windows; the value store and the system database
+    // are connected to it (messages.connect) when they exist.
+    text::MessageSystem messages;
     std::array<int64_t, 5> frameStartHistory{};
     int exitStatus = kExitNormal;
 
 private:
     void registerFonts();
+    void wireMessages();
     void placeParty();
     void drawFrame();
     bool firstPlayCycle_ = true;

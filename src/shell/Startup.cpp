@@ -82,6 +82,7 @@ bool Runtime::startUp() {
         return false;
     }
     kit.setWindowTitle(gameInfo.title());
+    messages.loadIcons();
     launcher.write(kit.folder(), 0, launcher.softModeFlag, 0);
     kit.log(core::sjis("タイトル処理開始\n"));
     firstPlayCycle_ = true;

@@ -10,6 +10,23 @@
 
 namespace shell {
 
+namespace {
+
+nlohmann::json messageDump(const text::MessageSystem& m) {
+    auto readable = [](const std::string& s) { return kit::cp932ToUtf8(text::restoreEscapes(s)); };
+    nlohmann::json choices = nlohmann::json::array();
+    for (int i = 0; i < m.state().choiceCount; ++i) choices.push_back(readable(m.choiceString(i)));
+    return {{"messageOpen", m.messageOpen()},
+            {"messageText", readable(m.state().messageText)},
+            {"lastMessage", readable(m.lastMessage())},
+            {"choiceOpen", m.choiceWindow().open()},
+            {"choices", choices},
+            {"cursorLine", m.cursorLine()},
+            {"lastChoiceResult", m.state().lastChoiceResult}};
+}
+
+} // namespace
+
 std::string stateDumpJson(const Runtime& rt) {
     using nlohmann::json;
     json j;
@@ -36,6 +53,7 @@ std::string stateDumpJson(const Runtime& rt) {
         boxes.push_back({{"frame", b.frame}, {"title", b.title}, {"text", b.text}});
     j["messageBoxes"] = boxes;
     const auto& in = rt.input;
+    j["messages"] = messageDump(rt.messages);
     j["input"] = {{"dir4", in.dir4}, {"dir8", in.dir8}, {"confirm", in.confirm.held}, {"cancel", in.cancel.held},
                   {"sub", in.sub.held}, {"mouseX", in.mouseX}, {"mouseY", in.mouseY}};
     return j.dump(2, ' ', false, json::error_handler_t::replace);

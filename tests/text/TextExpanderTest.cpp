@@ -74,6 +74,8 @@ struct Case {
     std::vector<std::string> errors = {};  // UTF-8 messages in order
 };
 
+void PrintTo(const Case& c, std::ostream* os) { *os << c.name; }
+
 class Expansion : public testing::TestWithParam<Case> {};
 
 std::string caseName(const testing::TestParamInfo<Case>& i) {
