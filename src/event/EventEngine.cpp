@@ -1,6 +1,7 @@
 #include "event/EventEngine.h"
 
 #include "core/Session.h"
+#include "event/Compare.h"
 
 namespace event {
 
@@ -27,18 +28,8 @@ bool EventEngine::commonConditionHolds(int number) {
     const CommonEvents& ce = context_.commonEvents;
     const uint8_t trigger = ce.triggerByte(number);
     if (trigger > 0x6F) return false;
-    const int64_t value = context_.values.readInt(ce.conditionVariable(number));
-    const int64_t constant = ce.conditionValue(number);
-    switch (trigger >> 4) {
-        case 0: return value > constant;
-        case 1: return value >= constant;
-        case 2: return value == constant;
-        case 3: return value <= constant;
-        case 4: return value < constant;
-        case 5: return value != constant;
-        case 6: return ((int32_t)value & (int32_t)constant) == (int32_t)constant;
-        default: return false;
-    }
+    return compareValues(trigger >> 4, context_.values.readInt(ce.conditionVariable(number)),
+                         ce.conditionValue(number));
 }
 
 void EventEngine::buildParallelRunners() {

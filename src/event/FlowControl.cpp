@@ -2,6 +2,7 @@
 
 #include "core/Session.h"
 #include "event/CommandTable.h"
+#include "event/Compare.h"
 #include "event/EventContext.h"
 #include "event/Interpreter.h"
 
@@ -18,19 +19,6 @@ constexpr int32_t kEntered = -100;
 int indentOf(const data::EventCommand& c) { return (int8_t)c.indent; }
 int32_t& branchOf(Interpreter& in, const data::EventCommand& c) { return in.branchResults[c.indent]; }
 
-bool compareNumbers(int64_t left, int64_t right, int op) {
-    switch (op) {
-        case 0: return left > right;
-        case 1: return left >= right;
-        case 2: return left == right;
-        case 3: return left <= right;
-        case 4: return left < right;
-        case 5: return left != right;
-        case 6: return ((int32_t)left & (int32_t)right) == (int32_t)right;
-        default: return false;
-    }
-}
-
 bool conditionOnNumbers(Interpreter& in, const data::EventCommand& c) {
     const int n = c.arg(1) & 15;
     int32_t result = 0;
@@ -38,7 +26,7 @@ bool conditionOnNumbers(Interpreter& in, const data::EventCommand& c) {
         const int32_t flags = c.arg(4 + 3 * i);
         const int32_t left = in.readInt(c.arg(2 + 3 * i));
         const int32_t right = (flags & 16) ? c.arg(3 + 3 * i) : in.readInt(c.arg(3 + 3 * i));
-        if (compareNumbers(left, right, flags & 15)) result = i + 1;
+        if (compareValues(flags & 15, left, right)) result = i + 1;
     }
     branchOf(in, c) = result;
     return true;

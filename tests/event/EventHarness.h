@@ -8,6 +8,7 @@
 #include "event/EventEngine.h"
 #include "event/FlowControl.h"
 #include "event/VariableOperations.h"
+#include "support/RecordingErrors.h"
 
 #include <map>
 #include <string>
@@ -89,18 +90,7 @@ public:
     std::vector<TestCommon> events;
 };
 
-class RecordingErrors : public core::ErrorReporter {
-public:
-    void showErrorScreen(std::string_view m, std::string_view l, std::string_view) override {
-        messages.push_back(kit::cp932ToUtf8(m));
-        locations.push_back(kit::cp932ToUtf8(l));
-    }
-    std::string errorLocationLine() const override { return "LOCATION"; }
-    void publishLocation(int, int, int line) override { lastLine = line; }
-    void requestExit(int) override {}
-    std::vector<std::string> messages, locations;
-    int lastLine = -1;
-};
+using testsupport::RecordingErrors;
 
 struct Harness {
     core::Session session{[] { return 12345u; }};
