@@ -12,7 +12,9 @@ namespace {
 constexpr int32_t kChoicesCode = 102;
 }
 
-bool MessageSystem::showMessage(const data::EventCommand& command, WindowOwner& owner) {
+bool MessageSystem::showMessage(const data::EventCommand& command, const std::shared_ptr<WindowOwner>& holder) {
+    if (!holder) return true;
+    WindowOwner& owner = *holder;
     if (!values_ || !state_.messageText.empty() || !state_.choiceText.empty()) return false;
     ExpandOptions o;
     o.mapEvent = owner.mapEvent();
@@ -25,7 +27,7 @@ bool MessageSystem::showMessage(const data::EventCommand& command, WindowOwner& 
     std::string text = expand(command.text(0), o);
     if (text.empty()) text.assign(1, ' ');  // an empty message still opens a window
     owner.setWaitingForMessage(true);
-    state_.messageOwner = &owner;
+    state_.messageOwner = holder;
     state_.messageText = text;
     state_.lastMessage = text;
     state_.closeRequest = false;
@@ -33,18 +35,21 @@ bool MessageSystem::showMessage(const data::EventCommand& command, WindowOwner& 
     if (const data::EventCommand* next = owner.nextCommand(); next && next->code() == kChoicesCode) {
         const data::EventCommand choices = *next;
         owner.skipNextCommand();
-        openChoices(choices, owner, true);
+        openChoices(choices, holder, true);
     }
     return true;
 }
 
-bool MessageSystem::showChoices(const data::EventCommand& command, WindowOwner& owner) {
+bool MessageSystem::showChoices(const data::EventCommand& command, const std::shared_ptr<WindowOwner>& holder) {
+    if (!holder) return true;
     if (!values_ || windowBusy()) return false;
-    openChoices(command, owner, false);
+    openChoices(command, holder, false);
     return true;
 }
 
-void MessageSystem::openChoices(const data::EventCommand& command, WindowOwner& owner, bool withMessage) {
+void MessageSystem::openChoices(const data::EventCommand& command, const std::shared_ptr<WindowOwner>& holder,
+                                bool withMessage) {
+    WindowOwner& owner = *holder;
     const int32_t a = command.arg(1);
     // The count has room for 15, but there are ten choices.
     state_.choiceCount = std::min<int>(a & 15, MessageState::kMaxChoices);
@@ -64,7 +69,7 @@ void MessageSystem::openChoices(const data::EventCommand& command, WindowOwner& 
         if (i < state_.choiceCount) state_.choiceText += s + "\n";
         any = any || !s.empty();
     }
-    state_.choiceOwner = &owner;
+    state_.choiceOwner = holder;
     owner.setWaitingForMessage(true);
     if (any) {
         state_.choicesWithMessage = withMessage;
@@ -91,9 +96,9 @@ bool MessageSystem::requestMessageClose() {
     return true;
 }
 
-void MessageSystem::forgetOwner(const WindowOwner* owner) {
-    if (state_.messageOwner == owner) state_.messageOwner = nullptr;
-    if (state_.choiceOwner == owner) state_.choiceOwner = nullptr;
+void MessageSystem::forgetOwner(const void* key) {
+    if (state_.messageOwner && state_.messageOwner->key() == key) state_.messageOwner.reset();
+    if (state_.choiceOwner && state_.choiceOwner->key() == key) state_.choiceOwner.reset();
 }
 
 } // namespace text

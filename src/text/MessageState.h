@@ -4,6 +4,7 @@
 // wait for the windows.
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <string>
 
 namespace data {
@@ -12,11 +13,13 @@ struct EventCommand;
 
 namespace text {
 
-// The interpreter side of a window command: the running interpreter implements
-// this so that the windows can hold it while it waits and hand it the choice.
+// The interpreter side of a window command: a view of the running interpreter
+// that the windows keep while it waits, to release it and hand it the choice.
 class WindowOwner {
 public:
     virtual ~WindowOwner() = default;
+    // The interpreter behind the view (forgetOwner finds its views by it).
+    virtual const void* key() const { return this; }
     // The running map event, common event and start map (for the value codes).
     virtual int mapEvent() const = 0;
     virtual int commonEvent() const = 0;
@@ -45,8 +48,8 @@ struct MessageState {
     bool noChoices = false;
     bool closeRequest = false;
     int chosenLine = -1;       // published cursor line, -1 while no choice window is open
-    WindowOwner* messageOwner = nullptr;
-    WindowOwner* choiceOwner = nullptr;
+    std::shared_ptr<WindowOwner> messageOwner;
+    std::shared_ptr<WindowOwner> choiceOwner;
 
     std::string lastMessage;   // the last message text shown
     int lastChoiceResult = -1; // the last result handed to a choice owner

@@ -14,6 +14,7 @@
 #include "text/TextExpander.h"
 #include "text/WindowGraphics.h"
 
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -70,12 +71,13 @@ public:
     void drawChoiceWindow();
 
     // --- commands; true when finished, false to run again next frame ---
-    bool showMessage(const data::EventCommand& command, WindowOwner& owner);  // 101
-    bool showChoices(const data::EventCommand& command, WindowOwner& owner);  // 102
-    bool stopChoiceInput();                                                   // 104
-    bool requestMessageClose();                                               // 105
-    // An interpreter that ends or is destroyed while a window holds it.
-    void forgetOwner(const WindowOwner* owner);
+    // The windows keep the owner while its interpreter waits for them.
+    bool showMessage(const data::EventCommand& command, const std::shared_ptr<WindowOwner>& owner);  // 101
+    bool showChoices(const data::EventCommand& command, const std::shared_ptr<WindowOwner>& owner);  // 102
+    bool stopChoiceInput();                                                                          // 104
+    bool requestMessageClose();                                                                      // 105
+    // An interpreter that is destroyed while a window holds a view of it (its key).
+    void forgetOwner(const void* key);
 
     // --- read by system variables and strings, and by other subsystems ---
     bool messageOpen() const { return message_.open(); }
@@ -96,7 +98,7 @@ public:
     const ColourTable& colours();
 
 private:
-    void openChoices(const data::EventCommand& command, WindowOwner& owner, bool withMessage);
+    void openChoices(const data::EventCommand& command, const std::shared_ptr<WindowOwner>& owner, bool withMessage);
 
     kit::Kit& kit_;
     const core::Session& session_;

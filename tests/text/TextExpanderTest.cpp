@@ -89,9 +89,7 @@ TEST_P(Expansion, GivesTheExpectedBytes) {
     Fixture f;
     std::string got = f.expand(c.input);
     EXPECT_EQ(show(got), show(c.expected)) << c.name;
-    std::vector<std::string> messages;
-    for (const auto& e : f.errors.shown) messages.push_back(e.message);
-    EXPECT_EQ(messages, c.errors) << c.name;
+    EXPECT_EQ(f.errors.messages, c.errors) << c.name;
 }
 
 const std::string kSo = "\x83\x5c";   // katakana so: its second byte is a backslash
@@ -181,8 +179,7 @@ TEST(ExpandText, LeadingNumberLine) {
     EXPECT_EQ(f.expand("@abc"), "abc");  // no LF: only the "@" goes
     EXPECT_EQ(f.expand("@1234567890\nX"), "X");
     EXPECT_EQ(f.values.ints[9000000], 0);
-    ASSERT_EQ(f.errors.shown.size(), 1u);
-    EXPECT_EQ(f.errors.shown[0].message, "＠後に数字だけでなく、文字が入っている可能性があります");
+    EXPECT_EQ(f.errors.messages, std::vector<std::string>{"＠後に数字だけでなく、文字が入っている可能性があります"});
     f.options.leadingNumber = false;
     EXPECT_EQ(f.expand("@5\nX"), "@5\nX");
 }
@@ -212,9 +209,8 @@ TEST(ExpandText, SelfVariablesReadTheStartMap) {
 TEST(ExpandText, ColourAbove200ReportsTheNumberAndWhere) {
     Fixture f;
     f.expand("\\c[250]");
-    ASSERT_EQ(f.errors.shown.size(), 1u);
-    EXPECT_EQ(f.errors.shown[0].location, "指定色 > 250");
-    EXPECT_EQ(f.errors.shown[0].detail, "LOCATION");
+    EXPECT_EQ(f.errors.locations, std::vector<std::string>{"指定色 > 250"});
+    EXPECT_EQ(f.errors.details, std::vector<std::string>{"LOCATION"});
 }
 
 TEST(ExpandText, SelfNamingValuesStopAtTheLimits) {
@@ -229,7 +225,7 @@ TEST(ExpandText, SelfNamingValuesStopAtTheLimits) {
         EXPECT_LE(doubled.size(), text::kMaxExpandedLength);
         // The display pass still runs after a stopped value pass.
         EXPECT_EQ(f.expand("\\s[1]\\c[1]"), "\\s[1]" + code(Code::Colour, 15));
-        EXPECT_EQ(f.errors.shown.size(), testPlay ? 3u : 0u);
+        EXPECT_EQ(f.errors.messages.size(), testPlay ? 3u : 0u);
     }
 }
 

@@ -2,7 +2,7 @@
 // Stand-ins for the rest of the player in text tests: a value store with the
 // default system variables, a system database, an error screen that records,
 // and an interpreter that waits for the windows.
-#include "core/ErrorReporter.h"
+#include "support/RecordingErrors.h"
 #include "data/EventCommand.h"
 #include "kit/Encoding.h"
 #include "text/MessageState.h"
@@ -81,19 +81,7 @@ public:
     int selectedMap = -1;
 };
 
-class RecordingErrors final : public core::ErrorReporter {
-public:
-    struct Shown {
-        std::string message, location, detail;  // UTF-8
-    };
-    void showErrorScreen(std::string_view m, std::string_view l, std::string_view d) override {
-        shown.push_back({utf8(m), utf8(l), utf8(d)});
-    }
-    std::string errorLocationLine() const override { return "LOCATION"; }
-    void publishLocation(int, int, int) override {}
-    void requestExit(int) override {}
-    std::vector<Shown> shown;
-};
+using testsupport::RecordingErrors;
 
 // An interpreter running a list of commands, as far as the windows see it.
 class FakeOwner final : public text::WindowOwner {

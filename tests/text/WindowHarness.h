@@ -55,10 +55,12 @@ struct WindowHarness {
     void runOwner(FakeOwner& o) {
         if (o.waiting || o.pc >= o.list.size()) return;
         const data::EventCommand& c = o.list[o.pc];
+        // The test keeps the owner alive; the windows only borrow it.
+        const std::shared_ptr<text::WindowOwner> view(&o, [](text::WindowOwner*) {});
         bool done = true;
         switch (c.code()) {
-        case 101: done = messages.showMessage(c, o); break;
-        case 102: done = messages.showChoices(c, o); break;
+        case 101: done = messages.showMessage(c, view); break;
+        case 102: done = messages.showChoices(c, view); break;
         case 104: done = messages.stopChoiceInput(); break;
         case 105: done = messages.requestMessageClose(); break;
         default: break;
