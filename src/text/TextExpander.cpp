@@ -34,11 +34,17 @@ size_t stepAt(std::string_view s, size_t i) {
     return s[i] == kCodeMark ? codeLengthAt(s, i) : charLengthAt(s, i);
 }
 
-// First single-byte `c` at or after `from` (a character boundary), or npos.
+// First single-byte `c` at or after `from` (a character boundary), or npos. A
+// byte search finds the candidates; stepping by characters tells whether a
+// candidate is a character of its own or the second byte of one.
 size_t findChar(std::string_view s, size_t from, char c) {
-    for (size_t i = from; i < s.size(); i += stepAt(s, i))
-        if (s[i] == c) return i;
-    return std::string_view::npos;
+    size_t i = from;
+    for (;;) {
+        const size_t candidate = s.find(c, i);
+        if (candidate == std::string_view::npos) return candidate;
+        while (i < candidate) i += stepAt(s, i);
+        if (i == candidate) return candidate;
+    }
 }
 
 bool startsWith(std::string_view s, size_t i, std::string_view p) { return s.substr(i, p.size()) == p; }
@@ -182,7 +188,7 @@ private:
 
 constexpr size_t kLongestValueCode = 7;  // "\cself["
 
-void expandValues(std::string& s, ValueKind kind, const ExpandOptions& o, const ExpandEnv& env) {
+void expandValues(std::string& s, ValueKind kind, const ExpandOptions& o, const ExpandEnv& env, size_t& work) {
     RecentBoundaries recent;
     int replaced = 0;
     size_t i = 0;
@@ -190,7 +196,8 @@ void expandValues(std::string& s, ValueKind kind, const ExpandOptions& o, const 
         ValueMatch m;
         if (s[i] == '\\' && matchValue(kind, s, i, &m)) {
             size_t end = 0;
-            bool stop = replaced >= kMaxReplacementsPerKind;
+            work += s.size() - i;
+            bool stop = replaced >= kMaxReplacementsPerKind || work > kMaxReplacementWork;
             std::string value;
             if (!stop) {
                 value = valueOf(kind, s, i, m, o, env, &end);
@@ -400,9 +407,10 @@ std::string expandText(std::string_view text, const ExpandOptions& o, const Expa
     std::string s(text.substr(0, kMaxExpandedLength));
     if (o.leadingNumber) takeLeadingNumber(s, env);
     if (o.wrap) s = o.prefix + s + o.suffix;
+    size_t work = 0;
     for (ValueKind kind : {ValueKind::Variable, ValueKind::SpareVariable, ValueKind::Self, ValueKind::CommonSelf,
                            ValueKind::Database, ValueKind::StringVariable})
-        expandValues(s, kind, o, env);
+        expandValues(s, kind, o, env, work);
     if (o.valuesOnly) return s;
     s = escapeBackslashPairs(s);
     s = withoutCarriageReturns(s);

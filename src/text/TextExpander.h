@@ -42,6 +42,10 @@ struct ExpandEnv {
 // one text, or when the text would grow beyond the length limit.
 constexpr int kMaxReplacementsPerKind = 10000;
 constexpr size_t kMaxExpandedLength = 1 << 20;
+// Each replacement moves and searches the rest of the text; past this many bytes
+// of such work in one text the value codes stop as well, so that a runaway value
+// cannot hold up the game for seconds.
+constexpr size_t kMaxReplacementWork = 32u << 20;
 
 std::string expandText(std::string_view text, const ExpandOptions& options, const ExpandEnv& env);
 
