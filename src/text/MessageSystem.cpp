@@ -87,36 +87,29 @@ std::string MessageSystem::expand(std::string_view text, const ExpandOptions& op
     return expandText(text, options, ExpandEnv{*values_, errors_, session_.testMode});
 }
 
-void MessageSystem::updateChoiceWindow(const core::InputState& input) {
+// One frame's settings and layout environment around a piece of window work.
+void MessageSystem::inFrame(const std::function<void(WindowFrame&)>& work) {
     if (!connected()) return;
     const WindowSettings s = WindowSettings::read(*values_);
     TextEnv env = textEnv(s);
     WindowFrame f{state_, s, env, graphics_, *values_, sounds_};
-    choice_.update(f, input, message_.complete());
+    work(f);
+}
+
+void MessageSystem::updateChoiceWindow(const core::InputState& input) {
+    inFrame([&](WindowFrame& f) { choice_.update(f, input, message_.complete()); });
 }
 
 void MessageSystem::updateMessageWindow(const core::InputState& input) {
-    if (!connected()) return;
-    const WindowSettings s = WindowSettings::read(*values_);
-    TextEnv env = textEnv(s);
-    WindowFrame f{state_, s, env, graphics_, *values_, sounds_};
-    message_.update(f, input);
+    inFrame([&](WindowFrame& f) { message_.update(f, input); });
 }
 
 void MessageSystem::drawMessageWindow() {
-    if (!connected()) return;
-    const WindowSettings s = WindowSettings::read(*values_);
-    TextEnv env = textEnv(s);
-    WindowFrame f{state_, s, env, graphics_, *values_, sounds_};
-    message_.draw(f);
+    inFrame([&](WindowFrame& f) { message_.draw(f); });
 }
 
 void MessageSystem::drawChoiceWindow() {
-    if (!connected()) return;
-    const WindowSettings s = WindowSettings::read(*values_);
-    TextEnv env = textEnv(s);
-    WindowFrame f{state_, s, env, graphics_, *values_, sounds_};
-    choice_.draw(f);
+    inFrame([&](WindowFrame& f) { choice_.draw(f); });
 }
 
 } // namespace text

@@ -14,6 +14,7 @@
 #include "text/TextExpander.h"
 #include "text/WindowGraphics.h"
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -38,6 +39,7 @@ class SystemDatabaseCells;
 class InlinePictures;
 class WindowSounds;
 struct WindowSettings;
+struct WindowFrame;
 
 class MessageSystem {
 public:
@@ -98,6 +100,7 @@ public:
     const ColourTable& colours();
 
 private:
+    void inFrame(const std::function<void(WindowFrame&)>& work);
     void openChoices(const data::EventCommand& command, const std::shared_ptr<WindowOwner>& owner, bool withMessage);
 
     kit::Kit& kit_;

@@ -430,3 +430,28 @@ TEST(IconTable, FromTheFolderOrFromTheList) {
 }
 
 } // namespace
+
+namespace {
+
+TEST(SixteenPixelWindows, PositionsAreGamePixelsDrawnDoubled) {
+    WindowHarness h(16);
+    h.startPlayCycle();
+    FakeOwner o;
+    o.list = {message("A")};
+    h.frames(3, {&o});
+    // Half a tile in, 9.5 tiles down, in screen pixels.
+    EXPECT_EQ(h.messages.messageWindow().block().originX, 8 * 2);
+    EXPECT_EQ(h.messages.messageWindow().block().originY, 152 * 2);
+
+    WindowHarness c(16);
+    c.startPlayCycle();
+    ChoiceRun r(c, choices({"A", "B"}, 1));
+    const auto& w = c.messages.choiceWindow();
+    // Two lines of 12 with 6 x 16 / 32 = 3 between them, 26 of frame.
+    EXPECT_EQ(w.height(), 12 + 3 + 12 + 26);
+    EXPECT_EQ(w.x(), 160 - w.width() / 2);
+    EXPECT_EQ(w.block().originX, (w.x() + 6 + 2) * 2);
+    EXPECT_EQ(w.block().originY, (w.y() + 6 + 2) * 2);
+}
+
+} // namespace
