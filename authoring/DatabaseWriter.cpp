@@ -61,22 +61,25 @@ int kindOf(const std::string& word, const std::string& where) {
 ItemSpec parseItem(const json& j, const std::string& where) {
     ItemSpec s;
     if (j.is_string()) {
+        // name[:kind][=default]
         std::string text = j.get<std::string>();
-        const size_t colon = text.rfind(':');
-        s.name = text.substr(0, colon);
-        if (colon != std::string::npos) {
-            std::string kind = text.substr(colon + 1);
-            const size_t eq = kind.find('=');
-            if (eq != std::string::npos) {
-                try {
-                    s.defaultValue = std::stoi(kind.substr(eq + 1));
-                } catch (const std::exception&) {
-                    throw DescriptionError(where + ": the default of '" + s.name + "' is not a number");
-                }
-                kind = kind.substr(0, eq);
+        const size_t eq = text.find('=');
+        if (eq != std::string::npos) {
+            try {
+                size_t used = 0;
+                s.defaultValue = std::stoi(text.substr(eq + 1), &used);
+                if (used != text.size() - eq - 1) throw std::invalid_argument("trailing text");
+            } catch (const std::exception&) {
+                throw DescriptionError(where + ": the default in '" + text + "' is not a number");
             }
-            s.kind = kindOf(kind, where);
+            text.resize(eq);
         }
+        const size_t colon = text.rfind(':');
+        if (colon != std::string::npos) {
+            s.kind = kindOf(text.substr(colon + 1), where);
+            text.resize(colon);
+        }
+        s.name = text;
     } else if (j.is_object()) {
         if (!j.contains("name")) throw DescriptionError(where + ": an item needs a name");
         s.name = j["name"].get<std::string>();

@@ -3,6 +3,7 @@
 #include "core/ErrorReporter.h"
 #include "kit/Encoding.h"
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -11,6 +12,9 @@ namespace testsupport {
 struct ErrorScreenText {
     std::string message, location, detail;
     bool operator==(const ErrorScreenText&) const = default;
+    friend std::ostream& operator<<(std::ostream& o, const ErrorScreenText& e) {
+        return o << "{" << e.message << " | " << e.location << " | " << e.detail << "}";
+    }
 };
 
 class RecordingErrors : public core::ErrorReporter {
