@@ -210,6 +210,7 @@ void Database::buildNameIndex() {
     // Walking downwards lets the smallest number of a repeated name win.
     for (int t = typeCount() - 1; t >= 0; --t) {
         typeIndex_[typeName(t)] = t;
+        entryIndex_[t].reserve((size_t)std::max(entryCount(t), 0));
         for (int e = entryCount(t) - 1; e >= 0; --e) entryIndex_[t][entryName(t, e)] = e;
         for (int i = itemCount(t) - 1; i >= 0; --i) itemIndex_[t][itemName(t, i)] = i;
     }
