@@ -245,7 +245,13 @@ void VariableStore::writeString(VarId v, std::string_view s, data::Database* exp
     }
 }
 
-bool VariableStore::isIntegerId(VarId v) const {
+bool VariableStore::takeDatabaseRangeError() {
+    const bool any = dbs_.user.errorFlag || dbs_.changeable.errorFlag || dbs_.system.errorFlag;
+    dbs_.user.errorFlag = dbs_.changeable.errorFlag = dbs_.system.errorFlag = false;
+    return any;
+}
+
+bool VariableStore::isIntegerId(VarId v) {
     if (v <= 16000000) {
         if (v >= 1600005 && v <= 1600009) return false;
         if (v < 3000000) return true;
@@ -267,25 +273,25 @@ int32_t VariableStore::readInt(const EventScope& scope, VarId v) {
     if (v < 1000000) return v;
     const VarId absolute = translateInt(scope, v);
     mapSelector = scope.startMap;
-    return readInt(absolute);
+    return readInt(absolute, nullptr);
 }
 
 void VariableStore::writeInt(const EventScope& scope, VarId v, int32_t value) {
     const VarId absolute = translateInt(scope, v);
     mapSelector = scope.startMap;
-    writeInt(absolute, value);
+    writeInt(absolute, value, nullptr);
 }
 
 std::string VariableStore::readString(const EventScope& scope, VarId v) {
     const VarId absolute = translateString(scope, v);
     mapSelector = scope.startMap;
-    return readString(absolute);
+    return readString(absolute, nullptr);
 }
 
 void VariableStore::writeString(const EventScope& scope, VarId v, std::string_view s) {
     const VarId absolute = translateString(scope, v);
     mapSelector = scope.startMap;
-    writeString(absolute, s);
+    writeString(absolute, s, nullptr);
 }
 
 } // namespace event

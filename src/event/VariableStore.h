@@ -4,6 +4,7 @@
 // string variables, and the routes to system variables, character coordinates,
 // random numbers and database cells. Reads never create places; writes grow the
 // lists they need. Script errors go to the error screen and play goes on.
+#include "event/EventContext.h"
 #include "event/GameHost.h"
 #include "event/GameState.h"
 #include "event/SystemVariables.h"
@@ -25,7 +26,7 @@ struct Databases;
 
 namespace event {
 
-class VariableStore {
+class VariableStore final : public ValueStore {
 public:
     // Bounds on what a script can make the store allocate: string variables and
     // map numbers above these are not stored (a sane game stays far below).
@@ -50,12 +51,21 @@ public:
     // Gives every common event its block (the common events are loaded later than the store is reset).
     void resizeCommonSelf(int commonEventCount);
 
-    // `explicitDb` replaces the changeable database (a save's copy) and skips its growth.
-    int32_t readInt(VarId v, data::Database* explicitDb = nullptr);
-    void writeInt(VarId v, int32_t value, data::Database* explicitDb = nullptr);
-    std::string readString(VarId v, data::Database* explicitDb = nullptr);
-    void writeString(VarId v, std::string_view s, data::Database* explicitDb = nullptr);
-    bool isIntegerId(VarId v) const;
+    int32_t readInt(VarId v) override { return readInt(v, nullptr); }
+    void writeInt(VarId v, int32_t value) override { writeInt(v, value, nullptr); }
+    std::string readString(VarId v) override { return readString(v, nullptr); }
+    void writeString(VarId v, const std::string& s) override { writeString(v, s, nullptr); }
+    bool isIntegerId(VarId v) override;
+    void setMapSelector(int32_t map) override { mapSelector = map; }
+    // Whether a database cell read failed since the last call (the flags are cleared).
+    bool takeDatabaseRangeError() override;
+
+    // `explicitDb` (when not null) replaces the changeable database, e.g. a save's
+    // copy, and the changeable database's growth is skipped.
+    int32_t readInt(VarId v, data::Database* explicitDb);
+    void writeInt(VarId v, int32_t value, data::Database* explicitDb);
+    std::string readString(VarId v, data::Database* explicitDb);
+    void writeString(VarId v, std::string_view s, data::Database* explicitDb);
 
     // The forms an interpreter uses: its running map event, common event and
     // start map turn the relative addresses into absolute ones first.

@@ -14,8 +14,15 @@ bool mustEnd(data::DbLoad r) { return r == data::DbLoad::Missing || r == data::D
 void Runtime::setUpPlayCycle() {
     kit.setMouseCursorVisible(gameState.mouseCursorVisible != 0);
     session.frameInterrupted = false;
-    if (replayPlaying) session.random.call(2, (uint32_t)replay.seed());
+    keepRecordedCycle();
+    if (firstPlayCycle_ && options.replayFromStart) {
+        replay.install(options.replayFromStart->codes, options.replayFromStart->values);
+        replayPlaying = true;
+        replayStopRequested = false;
+    }
+    if (replayPlaying) session.random.call(2, (uint32_t)replay.nextSeed());
     else replay.start(session.random);
+    recordingCycle_ = !replayPlaying;
     // A return to title starts from the files again.
     if (!firstPlayCycle_ && mustEnd(data::loadDatabases(databases, kit, errors))) return endForMissingData();
     session.drawSuspended = false;
@@ -41,6 +48,18 @@ void Runtime::setUpPlayCycle() {
 void Runtime::endForMissingData() {
     session.runState = core::kQuit;
     if (session.exitStatus == 0) session.exitStatus = kExitDataError;
+}
+
+void Runtime::keepRecordedCycle() {
+    if (!options.recordReplay || !recordingCycle_) return;
+    replay.flush();
+    recorded_.append(replay.codes(), replay.values());
+    recordingCycle_ = false;
+}
+
+ReplayRecords Runtime::recordedReplay() {
+    keepRecordedCycle();
+    return recorded_;
 }
 
 } // namespace shell

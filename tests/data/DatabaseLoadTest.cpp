@@ -54,7 +54,7 @@ TEST_F(DatabaseFolder, LoadsTheThreeAndAddsTemporarySoundsAtEveryLoad) {
         EXPECT_EQ(dbs.user.readIntCell(0, 0, 1, errors), 30);
         EXPECT_EQ(dbs.changeable.entryCount(0), 2);
     }
-    EXPECT_TRUE(errors.screens.empty());
+    EXPECT_TRUE(errors.screens().empty());
     EXPECT_TRUE(kit->messageBoxes().empty());
 }
 
@@ -102,8 +102,8 @@ TEST_F(DatabaseFolder, ChecksumMismatchEndsTheProgram) {
     f.put((char)(was ^ 0x40));
     f.close();
     EXPECT_EQ(data::loadDatabases(dbs, *kit, errors), data::DbLoad::ChecksumFailed);
-    ASSERT_EQ(errors.screens.size(), 1u);
-    EXPECT_NE(errors.screens[0].message.find("Data\\BasicData\\SysDataBase.dat"), std::string::npos);
+    ASSERT_EQ(errors.screens().size(), 1u);
+    EXPECT_NE(errors.messages[0].find("Data\\BasicData\\SysDataBase.dat"), std::string::npos);
     EXPECT_EQ(errors.exitStatus, 1);
 }
 

@@ -207,7 +207,7 @@ TEST(Database, IntegerCellReads) {
         RecordingErrors errors;
         db.errorFlag = false;
         EXPECT_EQ(db.readIntCell(c.type, c.entry, c.item, errors), c.value) << c.type << "," << c.entry << "," << c.item;
-        EXPECT_EQ(errors.screens, c.screens) << c.type << "," << c.entry << "," << c.item;
+        EXPECT_EQ(errors.screens(), c.screens) << c.type << "," << c.entry << "," << c.item;
         EXPECT_EQ(db.errorFlag, !c.screens.empty());
     }
     RecordingErrors errors;
@@ -243,7 +243,7 @@ TEST(Database, StringCellReads) {
         RecordingErrors errors;
         EXPECT_EQ(kit::cp932ToUtf8(db.readStringCell(c.type, c.entry, c.item, errors)), c.value)
             << c.type << "," << c.entry << "," << c.item;
-        EXPECT_EQ(errors.screens, c.screens);
+        EXPECT_EQ(errors.screens(), c.screens);
     }
 }
 
@@ -285,9 +285,9 @@ TEST(Database, EntryCountGrowsWithDefaultsAndNames) {
     EXPECT_EQ(db.definitions[0].entryNames.size(), 0u);
     db.setEntryCount(0, 2000000000, errors);
     EXPECT_EQ(db.entryCount(0), Database::kMaxEntries);
-    EXPECT_TRUE(errors.screens.empty());
+    EXPECT_TRUE(errors.screens().empty());
     db.setEntryCount(4, 1, errors);
-    EXPECT_EQ(errors.messages(),
+    EXPECT_EQ(errors.messages,
               (std::vector<std::string>{"このDBにタイプ4は存在しません、対象DBを間違えていないかご確認下さい"}));
 }
 
@@ -299,9 +299,9 @@ TEST(Database, ResetEntryRestoresDefaults) {
     EXPECT_EQ(db.types[0].entries[0].strings, (std::vector<std::string>{"", ""}));
     db.resetEntry(0, -1, errors);
     db.resetEntry(0, 3, errors);
-    EXPECT_TRUE(errors.screens.empty());
+    EXPECT_TRUE(errors.screens().empty());
     db.resetEntry(3, 0, errors);
-    EXPECT_EQ(errors.messages(), (std::vector<std::string>{"DB初期化:初期化しようとしたタイプ番号3がありません"}));
+    EXPECT_EQ(errors.messages, (std::vector<std::string>{"DB初期化:初期化しようとしたタイプ番号3がありません"}));
 }
 
 TEST(Database, CountsAndKindsOfMissingPlaces) {
@@ -328,7 +328,7 @@ TEST(Database, TemporarySoundEntries) {
     EXPECT_EQ(sys.entryCount(2), 10);  // an empty list gets ten, not nine
     EXPECT_EQ(sys.entryCount(3), 10);
     EXPECT_EQ(sys.types[1].entries[13].ints, (std::vector<int32_t>{100, 100, 0}));  // item defaults
-    EXPECT_TRUE(errors.screens.empty());
+    EXPECT_TRUE(errors.screens().empty());
 }
 
 } // namespace

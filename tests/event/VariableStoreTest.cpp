@@ -81,10 +81,10 @@ TEST_F(VariableStore, LiteralsAndUnaddressedNumbers) {
         EXPECT_EQ(store.readString(v), "<<ERROR>>") << v;
     store.writeInt(4000000, 1);  // unaddressed and below the database ranges: ignored
     store.writeInt(1000000500, 1);  // the user database is read-only, silently
-    EXPECT_TRUE(errors.screens.empty());
+    EXPECT_TRUE(errors.screens().empty());
     store.writeInt(999999, 1);
     store.writeInt(-2, 1);
-    EXPECT_EQ(errors.screens, (std::vector<ErrorScreenText>{{"格納先IDが1000000未満です => 999999", kLoc, ""},
+    EXPECT_EQ(errors.screens(), (std::vector<ErrorScreenText>{{"格納先IDが1000000未満です => 999999", kLoc, ""},
                                                             {"格納先IDが1000000未満です => -2", kLoc, ""}}));
 }
 
@@ -101,7 +101,7 @@ TEST_F(VariableStore, NormalAndSpareVariablesGrowOnlyOnWrite) {
     EXPECT_EQ(store.readInt(2300005), -9);
     EXPECT_EQ(store.readInt(2300006), 0);
     EXPECT_EQ(store.readInt(2900000), 0);
-    EXPECT_TRUE(errors.screens.empty());
+    EXPECT_TRUE(errors.screens().empty());
 }
 
 TEST_F(VariableStore, StringVariables) {
@@ -114,7 +114,7 @@ TEST_F(VariableStore, StringVariables) {
     EXPECT_EQ(store.readInt(3000002), -1);
     store.writeString(2000001, "x");
     store.writeString(-7, "y");
-    EXPECT_EQ(errors.screens,
+    EXPECT_EQ(errors.screens(),
               (std::vector<ErrorScreenText>{
                   {"「変数」呼び出し時の呼び出しIDが不適切です => ID 3000002", kLoc, ""},
                   {"格納先 2000001 代入値「x」  文字列操作：「文字列」を格納すべき場所に「変数」を代入しようとしました", kLoc, ""},
@@ -123,7 +123,7 @@ TEST_F(VariableStore, StringVariables) {
 
 TEST_F(VariableStore, CommonEventSelfVariables) {
     EXPECT_EQ(store.readInt(15000107), 0);  // a string slot reads 0 silently
-    EXPECT_TRUE(errors.screens.empty());
+    EXPECT_TRUE(errors.screens().empty());
     store.writeInt(15000103, 5);
     EXPECT_EQ(store.commonSelfInts[1][3], 5);
     EXPECT_EQ(store.readInt(15000103), 5);
@@ -137,7 +137,7 @@ TEST_F(VariableStore, CommonEventSelfVariables) {
     EXPECT_EQ(store.readString(15009905), "");
     store.writeInt(15000107, 1);
     store.writeString(15000110, "x");
-    EXPECT_EQ(errors.screens,
+    EXPECT_EQ(errors.screens(),
               (std::vector<ErrorScreenText>{{"整数をコモンセルフの文字列域に代入しようとしました", "", ""},
                                             {"文字列をコモンセルフの整数域に代入しようとしました", kLoc, "格納先 15000110"}}));
 }
@@ -147,7 +147,7 @@ TEST_F(VariableStore, OldStyleCommonSelfVariablesAreRefused) {
     EXPECT_EQ(store.readString(1500003), "<<ERROR>>");
     store.writeInt(1500003, 1);
     store.writeString(1500003, "x");
-    EXPECT_EQ(errors.messages(), (std::vector<std::string>{
+    EXPECT_EQ(errors.messages, (std::vector<std::string>{
                                      "読込先IDが1500000～1600000[旧ｺﾓﾝｲﾍﾞﾝﾄｾﾙﾌ変数]です、読み込めません",
                                      "読込先IDが1500000～1600000[旧ｺﾓﾝｲﾍﾞﾝﾄｾﾙﾌ変数]です、読み込めません",
                                      "格納先IDが1500000～1600000[旧ｺﾓﾝｲﾍﾞﾝﾄｾﾙﾌ変数指定]です、格納できません",
@@ -174,7 +174,7 @@ TEST_F(VariableStore, MapSelfVariablesLiveSeparatelyPerMap) {
     session.currentMap = -1;  // no map yet: nothing to store into
     store.writeInt(1000001, 5);
     EXPECT_EQ(store.readInt(1000001), 0);
-    EXPECT_TRUE(errors.screens.empty());
+    EXPECT_TRUE(errors.screens().empty());
 }
 
 TEST_F(VariableStore, RandomNumbersComeFromTheGameGenerator) {
@@ -187,7 +187,7 @@ TEST_F(VariableStore, RandomNumbersComeFromTheGameGenerator) {
     }
     EXPECT_EQ(store.readInt(8000000), 0);
     store.writeInt(8000006, 1);  // read only: ignored
-    EXPECT_TRUE(errors.screens.empty());
+    EXPECT_TRUE(errors.screens().empty());
 }
 
 TEST_F(VariableStore, CharacterCoordinates) {
@@ -208,7 +208,7 @@ TEST_F(VariableStore, CharacterCoordinates) {
     store.writeInt(9100035, 99);
     EXPECT_EQ(characters.chars[3].y, 7);
     EXPECT_EQ(characters.chars[3].heightOffset, -2);
-    EXPECT_TRUE(errors.screens.empty());
+    EXPECT_TRUE(errors.screens().empty());
 }
 
 TEST_F(VariableStore, DatabaseCells) {
@@ -222,7 +222,7 @@ TEST_F(VariableStore, DatabaseCells) {
     store.writeInt(1200000000, 5);
     store.writeString(1307000000, "s");
     store.writeString(1000000000, "u");
-    EXPECT_EQ(errors.screens,
+    EXPECT_EQ(errors.screens(),
               (std::vector<ErrorScreenText>{
                   {"格納先 1307000000 代入値 5  変数処理:エラー、代入できません", kLoc, ""},
                   {"格納先 1200000000 代入値 5  変数処理:エラー、代入できません", kLoc, ""},
@@ -239,18 +239,18 @@ TEST_F(VariableStore, ChangeableDatabaseGrowsOnAccess) {
     EXPECT_EQ(store.readString(1100006001), "n");
     store.writeInt(1100007000, 4);
     EXPECT_EQ(store.readInt(1100007000), 4);
-    EXPECT_TRUE(errors.screens.empty());
+    EXPECT_TRUE(errors.screens().empty());
     // The other kind of cell.
     store.writeInt(1100000001, 1);
     store.writeString(1100000000, "x");
-    EXPECT_EQ(errors.screens,
+    EXPECT_EQ(errors.screens(),
               (std::vector<ErrorScreenText>{
                   {"可変DBの「変数」を格納すべき場所に「文字列変数」を代入しようとしました", kLoc, "格納先 1100000001"},
                   {"DBの「文字列」を格納すべき場所に「変数」を代入しようとしました", kLoc, "格納先 1100000000"}}));
     // A type that does not exist cannot grow: the growth reports it, the write is skipped.
-    errors.screens.clear();
+    errors.clear();
     store.writeInt(1105000000, 1);
-    EXPECT_EQ(errors.messages(),
+    EXPECT_EQ(errors.messages,
               (std::vector<std::string>{"このDBにタイプ5は存在しません、対象DBを間違えていないかご確認下さい"}));
 }
 
@@ -262,7 +262,7 @@ TEST_F(VariableStore, ExplicitDatabaseReplacesTheChangeableOneWithoutGrowth) {
     store.writeString(1100000000, "x", &copy);
     EXPECT_EQ(store.readInt(1100005000, &copy), 3);  // one past the end: the default, with its report
     EXPECT_EQ(copy.entryCount(0), 10);
-    EXPECT_EQ(errors.messages(),
+    EXPECT_EQ(errors.messages,
               (std::vector<std::string>{"可変DBの「文字列」を格納すべき場所に「変数」を代入しようとしました",
                                         "エラー：タイプ 0 に存在しないデータ番号 50 を読みに行っています"}));
 }
@@ -286,18 +286,18 @@ TEST_F(VariableStore, InterpreterRelativeForms) {
     const event::EventScope common{-1, 1, 3};
     EXPECT_EQ(store.readInt(common, 1100003), 999993);
     store.writeInt(common, 1100003, 1);
-    EXPECT_EQ(errors.messages(), (std::vector<std::string>{"格納先IDが1000000未満です => 999993"}));
+    EXPECT_EQ(errors.messages, (std::vector<std::string>{"格納先IDが1000000未満です => 999993"}));
     store.writeInt(common, 1600004, 8);
     EXPECT_EQ(store.commonSelfInts[1][4], 8);
     store.writeString(common, 1600006, "six");
     EXPECT_EQ(store.readString(common, 1600006), "six");
     EXPECT_EQ(store.commonSelfStrings[1][1], "six");
     // A map event: its common event form lands on 14999903, which reads 0 and ignores writes.
-    errors.screens.clear();
+    errors.clear();
     const event::EventScope mapEvent{7, -1, 3};
     EXPECT_EQ(store.readInt(mapEvent, 1600003), 0);
     store.writeInt(mapEvent, 1600003, 5);
-    EXPECT_TRUE(errors.screens.empty());
+    EXPECT_TRUE(errors.screens().empty());
     store.writeInt(mapEvent, 1100003, 6);  // the start map, not the current one
     EXPECT_EQ(store.mapSelfVariables.at(3).at(7).at(3), 6);
     EXPECT_EQ(store.readInt(mapEvent, 1100003), 6);

@@ -1,5 +1,5 @@
 #pragma once
-// An error reporter that keeps every error screen (as UTF-8) for tests to check.
+// An error reporter that remembers what it was asked to show (UTF-8).
 #include "core/ErrorReporter.h"
 #include "kit/Encoding.h"
 
@@ -9,6 +9,7 @@
 
 namespace testsupport {
 
+// The three lines of one error screen.
 struct ErrorScreenText {
     std::string message, location, detail;
     bool operator==(const ErrorScreenText&) const = default;
@@ -23,20 +24,28 @@ public:
     static constexpr const char* kLocation = "LOCATION";
 
     void showErrorScreen(std::string_view m, std::string_view l, std::string_view d) override {
-        screens.push_back({kit::cp932ToUtf8(m), kit::cp932ToUtf8(l), kit::cp932ToUtf8(d)});
+        messages.push_back(kit::cp932ToUtf8(m));
+        locations.push_back(kit::cp932ToUtf8(l));
+        details.push_back(kit::cp932ToUtf8(d));
     }
     std::string errorLocationLine() const override { return kLocation; }
-    void publishLocation(int, int, int) override {}
+    void publishLocation(int, int, int line) override { lastLine = line; }
     void requestExit(int status) override { exitStatus = status; }
 
-    // The messages alone.
-    std::vector<std::string> messages() const {
-        std::vector<std::string> m;
-        for (const auto& s : screens) m.push_back(s.message);
-        return m;
+    // Every screen shown so far, with its three lines.
+    std::vector<ErrorScreenText> screens() const {
+        std::vector<ErrorScreenText> s;
+        for (size_t i = 0; i < messages.size(); ++i) s.push_back({messages[i], locations[i], details[i]});
+        return s;
+    }
+    void clear() {
+        messages.clear();
+        locations.clear();
+        details.clear();
     }
 
-    std::vector<ErrorScreenText> screens;
+    std::vector<std::string> messages, locations, details;
+    int lastLine = -1;
     int exitStatus = 0;
 };
 
