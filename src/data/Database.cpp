@@ -13,11 +13,6 @@ const std::string& noData() {
     return text;
 }
 
-const std::string& errorText() {
-    static const std::string text = "<<ERROR>>";
-    return text;
-}
-
 bool inRange(int i, size_t size) { return i >= 0 && (size_t)i < size; }
 
 } // namespace
@@ -120,24 +115,24 @@ std::string Database::readStringCell(int type, int entry, int item, core::ErrorR
     if (!inRange(type, types.size())) {
         errors.showErrorScreen(core::sjis("エラー：存在しないタイプ番号を読みに行っています"), "", "");
         errorFlag = true;
-        return errorText();
+        return std::string(kNoStringText);
     }
     if (entry >= entryCount(type)) {
         errors.showErrorScreen(core::sjis("エラー：存在しないデータ番号を読みに行っています"), errors.errorLocationLine(),
                                "");
         errorFlag = true;
-        return errorText();
+        return std::string(kNoStringText);
     }
     if (item >= itemCount(type)) {
         errors.showErrorScreen(core::sjis("エラー：存在しない内容番号を読みに行っています"),
                                core::formatText("Type%d ﾃﾞｰﾀ番号%d 内容%d(Max%d)", {type, entry, item, itemCount(type)}),
                                errors.errorLocationLine());
         errorFlag = true;
-        return errorText();
+        return std::string(kNoStringText);
     }
-    if (entry < 0 || item < 0) return errorText();
+    if (entry < 0 || item < 0) return std::string(kNoStringText);
     const std::string* slot = stringSlot(type, entry, item);
-    return slot ? *slot : errorText();
+    return slot ? *slot : std::string(kNoStringText);
 }
 
 bool Database::writeIntCell(int type, int entry, int item, int32_t value) {

@@ -58,6 +58,9 @@ struct DbTypeDefinition {
     bool operator==(const DbTypeDefinition&) const = default;
 };
 
+// What a string read gives for a place that holds no string.
+inline constexpr std::string_view kNoStringText = "<<ERROR>>";
+
 // Version markers of the ".dat" file; 0xC1 files carry the item extras in ".project".
 constexpr uint8_t kDbMarkerOld = 0xC0;
 constexpr uint8_t kDbMarkerNew = 0xC1;

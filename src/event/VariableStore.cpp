@@ -8,11 +8,6 @@
 namespace event {
 namespace {
 
-const std::string& errorText() {
-    static const std::string text = "<<ERROR>>";
-    return text;
-}
-
 bool isStringSlot(int slot) { return slot >= 5 && slot <= 9; }
 
 // The list grown to hold index i.
@@ -189,9 +184,9 @@ std::string VariableStore::readString(VarId v, data::Database* explicitDb) {
     switch (a.range) {
         case VarRange::OldCommonSelf:
             reportAt(core::sjis("読込先IDが1500000～1600000[旧ｺﾓﾝｲﾍﾞﾝﾄｾﾙﾌ変数]です、読み込めません"));
-            return errorText();
+            return std::string(data::kNoStringText);
         case VarRange::CommonSelf: {
-            if (!isStringSlot(a.b)) return errorText();
+            if (!isStringSlot(a.b)) return std::string(data::kNoStringText);
             if ((size_t)a.a >= commonSelfStrings.size()) return {};
             const auto& strings = commonSelfStrings[(size_t)a.a];
             const size_t i = (size_t)(a.b - 5);
@@ -205,7 +200,7 @@ std::string VariableStore::readString(VarId v, data::Database* explicitDb) {
             if (!explicitDb) growChangeable(a.a, a.b);
             return changeable(explicitDb).readStringCell(a.a, a.b, a.c, errors_);
         case VarRange::SystemDb: return dbs_.system.readStringCell(a.a, a.b, a.c, errors_);
-        default: return errorText();  // literals, integer places, unaddressed numbers
+        default: return std::string(data::kNoStringText);  // literals, integer places, unaddressed numbers
     }
 }
 
