@@ -12,14 +12,6 @@
 
 namespace {
 
-class Quiet : public core::ErrorReporter {
-public:
-    void showErrorScreen(std::string_view, std::string_view, std::string_view) override {}
-    std::string errorLocationLine() const override { return {}; }
-    void publishLocation(int, int, int) override {}
-    void requestExit(int) override {}
-};
-
 // types x entries, each entry with 10 integer and 10 string items (short texts).
 data::Database bigDatabase(int types, int entries) {
     data::Database db;
@@ -65,7 +57,7 @@ void BM_LoadDatabase100x1000x20(benchmark::State& state) {
     o.gameFolder = dir.string();
     o.headless = true;
     auto kit = kit::Kit::create(o);
-    Quiet errors;
+    core::SilentErrors errors;
     data::Database db;
     for (auto _ : state) {
         if (data::loadDatabase(db, data::kUserDatabase, *kit, errors) != data::DbLoad::Ok)
@@ -85,7 +77,7 @@ void BM_ReadIntMixedRanges(benchmark::State& state) {
     dbs.user = bigDatabase(10, 100);
     dbs.changeable = bigDatabase(10, 100);
     dbs.system = bigDatabase(10, 100);
-    Quiet errors;
+    core::SilentErrors errors;
     event::GameState live;
     event::VariableStore store(session, dbs, errors, live);
     store.reset(100);

@@ -2,22 +2,10 @@
 #include "core/ErrorReporter.h"
 #include "data/DatabaseFile.h"
 
-namespace {
-
-class Quiet : public core::ErrorReporter {
-public:
-    void showErrorScreen(std::string_view, std::string_view, std::string_view) override {}
-    std::string errorLocationLine() const override { return {}; }
-    void publishLocation(int, int, int) override {}
-    void requestExit(int) override {}
-};
-
-} // namespace
-
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     data::Database db;
     data::parseDatabaseDat(db, std::vector<uint8_t>(data, data + size));
-    Quiet errors;
+    core::SilentErrors errors;
     db.buildNameIndex();
     data::addTemporarySoundEntries(db, errors);
     for (int t = -1; t <= db.typeCount() && t < 8; ++t) {
