@@ -4,6 +4,7 @@
 #include "core/Session.h"
 #include "core/Text.h"
 #include "event/EventEngine.h"
+#include "event/VarId.h"
 
 namespace event {
 
@@ -161,16 +162,11 @@ bool Interpreter::stepCommands() {
 }
 
 int32_t Interpreter::translateInt(int32_t v) const {
-    auto in = [v](int64_t lo, int64_t hi) { return v >= lo && v <= hi; };
-    if (in(1100000, 1199999)) return (int32_t)(1000000 + (int64_t)mapEvent_ * 10 + v % 10);
-    if (in(1600000, 1699999)) return (int32_t)(15000000 + (int64_t)commonEvent_ * 100 + v % 100);
-    if (in(9190000, 9199999)) return (int32_t)(9100000 + (int64_t)mapEvent_ * 10 + v % 10);
-    return v;
+    return event::translateInt(EventScope{mapEvent_, commonEvent_, startMap_}, v);
 }
 
 int32_t Interpreter::translateString(int32_t v) const {
-    if (v >= 1600000 && v <= 1699999) return (int32_t)(15000000 + (int64_t)commonEvent_ * 100 + v % 100);
-    return v;
+    return event::translateString(EventScope{mapEvent_, commonEvent_, startMap_}, v);
 }
 
 int32_t Interpreter::readInt(int32_t v) {

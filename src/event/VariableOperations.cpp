@@ -4,6 +4,7 @@
 #include "core/InputState.h"
 #include "core/Session.h"
 #include "core/Text.h"
+#include "data/Database.h"
 #include "event/CommandTable.h"
 #include "event/EventContext.h"
 #include "event/Interpreter.h"
@@ -51,7 +52,7 @@ void stringForm(Interpreter& in, const data::EventCommand& c, int32_t target, in
     const int32_t b = (flags & 0x40) ? in.readInt(c.arg(3)) : c.arg(3);
     if (calc == 0 && b != 0) {
         std::string s = in.readString(b);
-        if (s != "<<ERROR>>") source = std::move(s);
+        if (s != data::kNoStringText) source = std::move(s);
     }
     text += in.expand(source);
     in.writeString(target, text);

@@ -6,12 +6,16 @@
 #include "core/KeyConfig.h"
 #include "core/ReplayLog.h"
 #include "core/Session.h"
+#include "data/Database.h"
 #include "data/GameInfo.h"
+#include "event/GameState.h"
+#include "event/VariableStore.h"
 #include "shell/ErrorScreen.h"
 #include "shell/FrameClock.h"
 #include "shell/FrameStages.h"
 #include "shell/LauncherSettings.h"
 #include "shell/ReplayFile.h"
+#include "shell/RuntimeHost.h"
 #include "text/MessageSystem.h"
 
 #include <array>
@@ -71,13 +75,17 @@ public:
     RuntimeOptions options;
     core::Session session;
     core::InputState input;
-    core::KeyConfig keyConfig;
     core::ReplayLog replay;
     bool replayPlaying = false;
     bool replayStopRequested = false;
     ErrorScreen errors;
     data::GameInfo gameInfo;
     LauncherSettings launcher;
+    data::Databases databases;
+    // The main event object's game state: system variables, key configuration.
+    event::GameState gameState;
+    RuntimeHost host;
+    event::VariableStore variables;
     FrameClock clock;
     FrameStages stages;
     // The message and choice windows; the value store and the system database
@@ -88,6 +96,8 @@ public:
 
 private:
     void registerFonts();
+    // A data file went missing during a play cycle's set-up: the program ends.
+    void endForMissingData();
     void wireMessages();
     void placeParty();
     void drawFrame();
