@@ -13,6 +13,7 @@
 #include "text/IconTable.h"
 #include "text/MessageSystem.h"
 #include "text/TextBlock.h"
+#include "data/Database.h"
 #include "text/TextValues.h"
 
 #include <benchmark/benchmark.h>
@@ -21,14 +22,6 @@
 #include <map>
 
 namespace {
-
-class NoErrors final : public core::ErrorReporter {
-public:
-    void showErrorScreen(std::string_view, std::string_view, std::string_view) override {}
-    std::string errorLocationLine() const override { return {}; }
-    void publishLocation(int, int, int) override {}
-    void requestExit(int) override {}
-};
 
 // The default system variables, a colour table and one variable.
 class BenchValues final : public text::TextValues, public text::SystemDatabaseCells {
@@ -49,7 +42,7 @@ public:
         return it == ints.end() ? 0 : it->second;
     }
     void writeInt(int32_t id, int32_t v) override { ints[id] = v; }
-    std::string readString(int32_t id) override { return id >= 3000000 && id < 10000000 ? "" : text::kNoString; }
+    std::string readString(int32_t id) override { return id >= 3000000 && id < 10000000 ? "" : std::string(data::kNoStringText); }
     void selectMap(int) override {}
     int entryCount(int type) override { return type == 12 ? 4 : 0; }
     int32_t cellInt(int type, int entry, int item) override {
@@ -74,7 +67,7 @@ std::string fullMessage() {
 struct Layout {
     kit::Graphics graphics;
     kit::Fonts fonts{graphics};
-    NoErrors errors;
+    core::SilentErrors errors;
     text::FontTable table{fonts, errors};
     text::ColourTable colours;
     text::IconTable icons;
@@ -118,7 +111,7 @@ BENCHMARK(FullMessageMeasured)->Unit(benchmark::kMicrosecond);
 
 void FullMessageExpanded(benchmark::State& state) {
     BenchValues values;
-    NoErrors errors;
+    core::SilentErrors errors;
     const std::string source = fullMessage();
     for (auto _ : state) benchmark::DoNotOptimize(text::expandText(source, {}, text::ExpandEnv{values, errors, false}));
 }
@@ -134,7 +127,7 @@ void MessageSystemFrame(benchmark::State& state) {
     auto kit = kit::Kit::create(o);
     core::Session session([] { return 0u; });
     data::GameInfo info;
-    NoErrors errors;
+    core::SilentErrors errors;
     BenchValues values;
     text::MessageSystem messages(*kit, session, info, errors);
     messages.connect(values, values);

@@ -12,6 +12,7 @@
 #include "text/IconTable.h"
 #include "text/TextBlock.h"
 #include "text/TextExpander.h"
+#include "data/Database.h"
 #include "text/TextValues.h"
 
 #include <string>
@@ -23,23 +24,15 @@ public:
     std::string value;
     int32_t readInt(int32_t id) override { return id; }
     void writeInt(int32_t, int32_t) override {}
-    std::string readString(int32_t id) override { return id % 3 == 0 ? std::string(text::kNoString) : value; }
+    std::string readString(int32_t id) override { return id % 3 == 0 ? std::string(data::kNoStringText) : value; }
     void selectMap(int) override {}
-};
-
-class Errors final : public core::ErrorReporter {
-public:
-    void showErrorScreen(std::string_view, std::string_view, std::string_view) override {}
-    std::string errorLocationLine() const override { return {}; }
-    void publishLocation(int, int, int) override {}
-    void requestExit(int) override {}
 };
 
 // Fonts are slow to make; one set serves every input (the harness, not the player).
 struct Drawing {
     kit::Graphics graphics;
     kit::Fonts fonts{graphics};
-    Errors errors;
+    core::SilentErrors errors;
     text::FontTable table{fonts, errors};
     text::ColourTable colours;
     text::IconTable icons;

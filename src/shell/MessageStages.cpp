@@ -5,6 +5,7 @@
 namespace shell {
 
 void Runtime::wireMessages() {
+    messages.connect(textValues, systemCells);
     stages.set(UpdateStage::MessageWindow2, [this] { messages.updateChoiceWindow(input); });
     stages.set(UpdateStage::MessageWindow1, [this] { messages.updateMessageWindow(input); });
     stages.set(DrawPass::MessageWindow1, [this] { messages.drawMessageWindow(); });

@@ -11,6 +11,8 @@ Runtime::Runtime(kit::Kit& k, RuntimeOptions opts)
       errors(k, session, input, [this] { updateInput(); }),
       host(*this),
       variables(session, databases, errors, gameState),
+      textValues(variables),
+      systemCells(databases.system, errors),
       messages(k, session, gameInfo, errors) {
     session.testMode = options.testMode;
     variables.setHost(host);

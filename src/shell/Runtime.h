@@ -16,6 +16,7 @@
 #include "shell/LauncherSettings.h"
 #include "shell/ReplayFile.h"
 #include "shell/RuntimeHost.h"
+#include "shell/WindowCommands.h"
 #include "text/MessageSystem.h"
 
 #include <array>
@@ -88,8 +89,9 @@ public:
     event::VariableStore variables;
     FrameClock clock;
     FrameStages stages;
-    // The message and choice windows; the value store and the system database
-    // are connected to it (messages.connect) when they exist.
+    // The message and choice windows, reading the variable store and the system database.
+    StoreTextValues textValues;
+    DatabaseCells systemCells;
     text::MessageSystem messages;
     std::array<int64_t, 5> frameStartHistory{};
     int exitStatus = kExitNormal;

@@ -35,4 +35,7 @@ void RuntimeHost::setProxyText(int which, std::string_view text) {
     (which == 0 ? rt_.launcher.proxy : rt_.launcher.proxyPort).assign(text);
 }
 
+bool RuntimeHost::messageWindowOpen() const { return rt_.messages.messageOpen(); }
+int RuntimeHost::choiceCursorLine() const { return rt_.messages.cursorLine(); }
+
 } // namespace shell

@@ -21,6 +21,8 @@ public:
     bool softwareMode() const override;
     std::string proxyText(int which) const override;
     void setProxyText(int which, std::string_view text) override;
+    bool messageWindowOpen() const override;
+    int choiceCursorLine() const override;
 
 private:
     Runtime& rt_;

@@ -2,13 +2,18 @@
 // The text subsystem as the interpreters meet it: the window commands in the
 // command table, the expander for the texts of every other command, and the
 // variable store as the expander and the windows read it.
+#include "data/Database.h"
 #include "event/CommandTable.h"
 #include "event/EventContext.h"
 #include "text/MessageState.h"
 #include "text/TextValues.h"
 
+namespace core {
+class ErrorReporter;
+}
 namespace event {
 class Interpreter;
+struct GameState;
 }
 namespace text {
 class MessageSystem;
@@ -34,7 +39,8 @@ private:
 };
 
 // Show message (101), show choices (102), stop choice input (104), close message (105).
-void installWindowCommands(event::CommandTable& table, text::MessageSystem& messages);
+// The game state keeps the last message and choices (system strings 25, 40..49).
+void installWindowCommands(event::CommandTable& table, text::MessageSystem& messages, event::GameState& state);
 
 // The variable store as the text subsystem reads it.
 class StoreTextValues final : public text::TextValues {
@@ -47,6 +53,19 @@ public:
 
 private:
     event::ValueStore& store_;
+};
+
+// The system database's cells as the colour table and the window graphics read them.
+class DatabaseCells final : public text::SystemDatabaseCells {
+public:
+    DatabaseCells(data::Database& db, core::ErrorReporter& errors) : db_(db), errors_(errors) {}
+    int entryCount(int type) override;
+    int32_t cellInt(int type, int entry, int item) override;
+    std::string cellString(int type, int entry, int item) override;
+
+private:
+    data::Database& db_;
+    core::ErrorReporter& errors_;
 };
 
 // Full escape-code expansion for the running interpreter's events.

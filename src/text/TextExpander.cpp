@@ -2,6 +2,7 @@
 
 #include "core/ErrorReporter.h"
 #include "core/Text.h"
+#include "data/Database.h"
 #include "text/ByteClass.h"
 #include "text/ControlCodes.h"
 #include "text/TextValues.h"
@@ -151,7 +152,7 @@ std::string valueOf(ValueKind kind, std::string_view s, size_t i, const ValueMat
     }
     case ValueKind::Database: {
         std::string v = values.readString(wrap32(id));
-        return v == kNoString ? std::to_string(values.readInt(wrap32(id))) : v;
+        return v == data::kNoStringText ? std::to_string(values.readInt(wrap32(id))) : v;
     }
     case ValueKind::StringVariable: return values.readString(wrap32(kStringVariableBase + n));
     }

@@ -13,7 +13,7 @@ public:
     virtual ~TextValues() = default;
     virtual int32_t readInt(int32_t id) = 0;
     virtual void writeInt(int32_t id, int32_t value) = 0;
-    // "<<ERROR>>" for a place that holds no text.
+    // data::kNoStringText for a place that holds no text.
     virtual std::string readString(int32_t id) = 0;
     // The map whose self variables the next integer read addresses (a one-shot choice).
     virtual void selectMap(int map) = 0;
@@ -54,7 +54,6 @@ constexpr int32_t kChangeableDbBase = 1100000000;
 constexpr int32_t kSystemDbBase = 1300000000;
 constexpr int32_t kSystemVariableBase = 9000000;
 constexpr int32_t kSystemStringBase = 9900000;
-inline const char* const kNoString = "<<ERROR>>";
 
 // System variables the windows read or write (added to kSystemVariableBase).
 enum SystemVariable : int32_t {

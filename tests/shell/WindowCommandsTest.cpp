@@ -1,7 +1,9 @@
 // The window commands run by the real interpreter: a message with choices, the
 // choice result taken by the case branches.
 #include "event/EventHarness.h"
+#include "data/Database.h"
 #include "data/GameInfo.h"
+#include "event/GameState.h"
 #include "kit/Kit.h"
 #include "shell/WindowCommands.h"
 #include "support/TempDir.h"
@@ -14,18 +16,25 @@ namespace {
 
 using eventtest::C;
 
-// The system database: nothing in it.
-class NoDatabase final : public text::SystemDatabaseCells {
+// The harness's store has no system strings: they read as empty, as in the game.
+class HarnessValues final : public text::TextValues {
 public:
-    int entryCount(int) override { return 0; }
-    int32_t cellInt(int, int, int) override { return 0; }
-    std::string cellString(int, int, int) override { return {}; }
+    explicit HarnessValues(event::ValueStore& s) : store(s), forward(s) {}
+    int32_t readInt(int32_t id) override { return forward.readInt(id); }
+    void writeInt(int32_t id, int32_t v) override { forward.writeInt(id, v); }
+    std::string readString(int32_t id) override {
+        return id >= text::kSystemStringBase && id < text::kSystemStringBase + 100000 ? std::string()
+                                                                                   : forward.readString(id);
+    }
+    void selectMap(int map) override { forward.selectMap(map); }
+    event::ValueStore& store;
+    shell::StoreTextValues forward;
 };
 
 struct ScriptRun {
     ScriptRun() : kit(makeKit(dir)), messages(*kit, h.session, info, h.errors), values(h.store) {
         messages.connect(values, database);
-        shell::installWindowCommands(h.table, messages);
+        shell::installWindowCommands(h.table, messages, state);
         h.store.ints[text::kSystemVariableBase + text::SvMessageSpeed] = 120;
         h.store.ints[text::kSystemVariableBase + text::SvWindowStartDelay] = 1;
         h.store.ints[text::kSystemVariableBase + text::SvDefaultFontSize] = 22;
@@ -53,8 +62,10 @@ struct ScriptRun {
     eventtest::Harness h;
     data::GameInfo info;
     text::MessageSystem messages;
-    shell::StoreTextValues values;
-    NoDatabase database;
+    HarnessValues values;
+    data::Database systemDb;
+    shell::DatabaseCells database{systemDb, h.errors};
+    event::GameState state;
 };
 
 TEST(WindowCommands, TheChosenLineTakesItsCaseBranch) {
@@ -76,6 +87,9 @@ TEST(WindowCommands, TheChosenLineTakesItsCaseBranch) {
     ASSERT_TRUE(r.messages.choiceWindow().active());
     EXPECT_TRUE(r.messages.messageOpen());
     EXPECT_TRUE(r.h.engine.main().waitingForMessage);
+    // The game state keeps the texts for system strings 25 and 40..49.
+    EXPECT_EQ(r.state.lastMessageText, "Title");
+    EXPECT_EQ(r.state.choiceTexts[1], "Quit");
     r.h.input.pulse4 = 2;
     r.frame();
     r.h.input.confirm.pressed = r.h.input.confirm.held = true;

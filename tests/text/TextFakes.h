@@ -6,6 +6,7 @@
 #include "data/EventCommand.h"
 #include "kit/Encoding.h"
 #include "text/MessageState.h"
+#include "data/Database.h"
 #include "text/TextValues.h"
 
 #include <map>
@@ -45,7 +46,7 @@ public:
         auto it = strings.find(id);
         if (it != strings.end()) return it->second;
         const bool stringPlace = (id >= 3000000 && id < 4000000) || (id >= 9900000 && id < 10000000);
-        return stringPlace ? std::string() : std::string(text::kNoString);
+        return stringPlace ? std::string() : std::string(data::kNoStringText);
     }
     void selectMap(int map) override { selectedMap = map; }
 
