@@ -1,5 +1,6 @@
 #include "authoring/GameBuilder.h"
 
+#include "authoring/CommonEventWriter.h"
 #include "authoring/GameDatWriter.h"
 #include "kit/Encoding.h"
 
@@ -49,6 +50,7 @@ void buildGame(const nlohmann::json& d, const fs::path& out, const BuildOptions&
     if (!d.is_object()) throw DescriptionError("the description must be a JSON object");
     fs::create_directories(out);
     writeFile(out / "Game.dat", buildGameDat(d, o.seed));
+    writeCommonEvents(d, out, o);
     copyAssets(d, out, o);
 }
 

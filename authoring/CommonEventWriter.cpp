@@ -1,0 +1,94 @@
+#include "authoring/CommonEventWriter.h"
+
+#include "authoring/ScriptAssembler.h"
+
+#include <map>
+
+namespace authoring {
+
+using nlohmann::json;
+
+namespace {
+
+const std::map<std::string, int> kTriggers = {
+    {"called", data::kTriggerCalled},
+    {"autorun", data::kTriggerAutoRun},
+    {"parallel", data::kTriggerParallel},
+    {"parallelAlways", data::kTriggerParallelAlways},
+};
+const std::map<std::string, int> kOperators = {{">", 0}, {">=", 1}, {"==", 2}, {"<=", 3}, {"<", 4}, {"!=", 5}, {"&", 6}};
+
+int lookup(const json& v, const std::map<std::string, int>& names, int max, const std::string& where) {
+    if (v.is_string()) {
+        auto it = names.find(v.get<std::string>());
+        if (it == names.end()) throw DescriptionError(where + ": unknown name '" + v.get<std::string>() + "'");
+        return it->second;
+    }
+    if (!v.is_number_integer() || v.get<int>() < 0 || v.get<int>() > max)
+        throw DescriptionError(where + ": a name or a number from 0 to " + std::to_string(max) + " is expected");
+    return v.get<int>();
+}
+
+data::CommonEvent commonEventFrom(const json& d, const std::string& where) {
+    if (!d.is_object()) throw DescriptionError(where + ": a common event is an object");
+    for (auto it = d.begin(); it != d.end(); ++it)
+        if (it.key() != "number" && it.key() != "name" && it.key() != "trigger" && it.key() != "condition" &&
+            it.key() != "script")
+            throw DescriptionError(where + ": unknown field '" + it.key() + "'");
+    data::CommonEvent e;
+    if (d.contains("name")) e.name = gameText(d["name"], where + ".name");
+    int kind = d.contains("trigger") ? lookup(d["trigger"], kTriggers, 15, where + ".trigger") : 0;
+    int op = 2;
+    if (d.contains("condition")) {
+        const json& c = d["condition"];
+        if (!c.is_array() || c.size() != 3 || !c[2].is_number_integer())
+            throw DescriptionError(where + ".condition: [variable, operator, number] is expected");
+        e.conditionVariable = valueId(c[0], where + ".condition[0]");
+        op = lookup(c[1], kOperators, 15, where + ".condition[1]");
+        e.conditionValue = valueId(c[2], where + ".condition[2]");
+    }
+    e.trigger = (uint8_t)(kind | op << 4);
+    e.commands = assembleScript(d.contains("script") ? d["script"] : json::array(), where + ".script");
+    return e;
+}
+
+} // namespace
+
+data::CommonEventList commonEventsFrom(const json& list, const std::string& where) {
+    if (!list.is_array()) throw DescriptionError(where + ": a list of common events is expected");
+    data::CommonEventList out;
+    for (size_t i = 0; i < list.size(); ++i) {
+        const std::string w = where + "[" + std::to_string(i) + "]";
+        size_t at = out.size();
+        if (list[i].is_object() && list[i].contains("number")) {
+            const json& n = list[i]["number"];
+            if (!n.is_number_integer() || n.get<int64_t>() < (int64_t)out.size() || n.get<int64_t>() > 99999)
+                throw DescriptionError(w + ".number: numbers must increase (and stay below 100000)");
+            at = n.get<size_t>();
+        }
+        out.resize(at);  // the numbers skipped get default events
+        out.push_back(commonEventFrom(list[i], w));
+    }
+    for (size_t i = 0; i < out.size(); ++i) out[i].number = (int32_t)i;
+    return out;
+}
+
+void writeCommonEvents(const json& d, const std::filesystem::path& out, const BuildOptions& o) {
+    data::CommonEventList events;
+    if (d.contains("commonEvents")) events = commonEventsFrom(d["commonEvents"], "commonEvents");
+    writeFile(out / "Data" / "BasicData" / "CommonEvent.dat", data::writeCommonEventDat(events, o.seed));
+    if (!d.contains("commonFiles")) return;
+    const json& files = d["commonFiles"];
+    if (!files.is_object()) throw DescriptionError("commonFiles: an object of file name -> common events is expected");
+    for (auto it = files.begin(); it != files.end(); ++it) {
+        const std::string where = "commonFiles." + it.key();
+        std::string rel = it.key();
+        for (char& c : rel)
+            if (c == '\\') c = '/';
+        if (rel.empty() || rel[0] == '/' || rel.find("..") != std::string::npos)
+            throw DescriptionError(where + ": the file must be inside the game folder");
+        writeFile(out / rel, data::writeCommonFile(commonEventsFrom(it.value(), where)));
+    }
+}
+
+} // namespace authoring

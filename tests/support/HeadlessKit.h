@@ -1,0 +1,52 @@
+#pragma once
+// A headless kit on a fresh game folder, and an error reporter that records what
+// it is asked to show: for loaders and drawing tested without the whole player.
+#include "core/ErrorReporter.h"
+#include "kit/Kit.h"
+#include "support/TempDir.h"
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace testsupport {
+
+struct RecordingReporter final : core::ErrorReporter {
+    struct Screen {
+        std::string message, location, detail;  // CP932
+    };
+    std::vector<Screen> screens;
+    int exitRequested = 0;  // the status asked for, 0 when none
+
+    void showErrorScreen(std::string_view m, std::string_view l, std::string_view d) override {
+        screens.push_back({std::string(m), std::string(l), std::string(d)});
+    }
+    std::string errorLocationLine() const override { return {}; }
+    void publishLocation(int, int, int) override {}
+    void requestExit(int status) override { exitRequested = status; }
+};
+
+struct HeadlessKit {
+    TempDir dir;
+    std::unique_ptr<kit::Kit> kit;
+    RecordingReporter errors;
+
+    HeadlessKit() {
+        kit::KitOptions o;
+        o.headless = true;
+        o.gameFolder = dir.str();
+        kit = kit::Kit::create(o);
+    }
+    // Writes a file of the game folder ("Data/BasicData/x.dat").
+    void write(const std::string& rel, const std::vector<uint8_t>& bytes) const {
+        dir.write(rel, std::string(bytes.begin(), bytes.end()));
+    }
+    // Message boxes shown so far, as "title|text" in UTF-8.
+    std::vector<std::string> boxes() const {
+        std::vector<std::string> v;
+        for (const auto& b : kit->messageBoxes()) v.push_back(b.title + "|" + b.text);
+        return v;
+    }
+};
+
+} // namespace testsupport
