@@ -1,35 +1,41 @@
-// gamebuild DESCRIPTION.json OUTDIR: writes a game folder from its description.
+// gamebuild [--base DIR] DESCRIPTION.json OUTDIR: writes a game folder from its description.
+// Relative asset folders are taken from DIR (default: the description's folder).
 #include "authoring/GameBuilder.h"
 
 #include <cstdio>
 #include <fstream>
+#include <string>
+#include <vector>
 
 int main(int argc, char** argv) {
-    if (argc != 3) {
-        std::fprintf(stderr, "usage: gamebuild DESCRIPTION.json OUTDIR\n");
+    std::vector<std::string> args(argv + 1, argv + argc);
+    std::string base;
+    if (args.size() >= 2 && args[0] == "--base") {
+        base = args[1];
+        args.erase(args.begin(), args.begin() + 2);
+    }
+    if (args.size() != 2) {
+        std::fprintf(stderr, "usage: gamebuild [--base DIR] DESCRIPTION.json OUTDIR\n");
         return 2;
     }
-    std::ifstream f(argv[1], std::ios::binary);
+    std::ifstream f(args[0], std::ios::binary);
     if (!f) {
-        std::fprintf(stderr, "gamebuild: cannot read %s\n", argv[1]);
+        std::fprintf(stderr, "gamebuild: cannot read %s\n", args[0].c_str());
         return 1;
     }
     nlohmann::json d;
     try {
         d = nlohmann::json::parse(f, nullptr, true, true);
     } catch (const nlohmann::json::exception& e) {
-        std::fprintf(stderr, "gamebuild: %s: %s\n", argv[1], e.what());
+        std::fprintf(stderr, "gamebuild: %s: %s\n", args[0].c_str(), e.what());
         return 1;
     }
     try {
         authoring::BuildOptions o;
-        o.baseDir = std::filesystem::absolute(argv[1]).parent_path();
-        authoring::buildGame(d, argv[2], o);
-    } catch (const authoring::DescriptionError& e) {
-        std::fprintf(stderr, "gamebuild: %s: %s\n", argv[1], e.what());
-        return 1;
+        o.baseDir = base.empty() ? std::filesystem::absolute(args[0]).parent_path() : std::filesystem::path(base);
+        authoring::buildGame(d, args[1], o);
     } catch (const std::exception& e) {
-        std::fprintf(stderr, "gamebuild: %s\n", e.what());
+        std::fprintf(stderr, "gamebuild: %s: %s\n", args[0].c_str(), e.what());
         return 1;
     }
     return 0;

@@ -5,6 +5,8 @@
 #include "shell/StateDump.h"
 
 #include <cstdio>
+#include <fstream>
+#include <sstream>
 
 int main(int argc, char** argv) {
     std::string message;
@@ -20,8 +22,27 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "Game: %s\n", error.c_str());
         return 2;
     }
-    shell::Runtime runtime(*kit, shell::RuntimeOptions{cl->testMode});
+    shell::RuntimeOptions options;
+    options.testMode = cl->testMode;
+    options.recordReplay = !cl->recordReplayPath.empty();
+    if (!cl->replayPath.empty()) {
+        std::ifstream f(cl->replayPath, std::ios::binary);
+        std::stringstream text;
+        text << f.rdbuf();
+        auto records = f ? shell::parseReplay(text.str(), &error) : std::nullopt;
+        if (!records) {
+            std::fprintf(stderr, "Game: %s: %s\n", cl->replayPath.c_str(), f ? error.c_str() : "cannot read");
+            return 2;
+        }
+        options.replayFromStart = std::move(records);
+    }
+    shell::Runtime runtime(*kit, options);
     int exitStatus = runtime.run();
+    if (options.recordReplay) {
+        std::ofstream out(cl->recordReplayPath, std::ios::binary);
+        out << shell::formatReplay(runtime.recordedReplay());
+        if (!out) std::fprintf(stderr, "Game: cannot write %s\n", cl->recordReplayPath.c_str());
+    }
     if (!cl->dumpStatePath.empty() && !shell::writeStateDump(runtime, cl->dumpStatePath))
         std::fprintf(stderr, "Game: cannot write %s\n", cl->dumpStatePath.c_str());
     return exitStatus;

@@ -85,6 +85,12 @@ GameInputs ReplayLog::playbackInputs(GameRandom& random, ErrorReporter& errors, 
     return out;
 }
 
+int32_t ReplayLog::nextSeed() const {
+    for (size_t i = readPos_; i < codes_.size(); ++i)
+        if (codes_[i] == kSeedRecord) return values_[i];
+    return 0;
+}
+
 void ReplayLog::install(std::vector<uint8_t> codes, std::vector<int32_t> values) {
     values.resize(codes.size(), 0);
     codes_ = std::move(codes);

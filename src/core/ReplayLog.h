@@ -37,6 +37,9 @@ public:
     void install(std::vector<uint8_t> codes, std::vector<int32_t> values);
     // The seed that starts the log (value 0), or 0 when the log is empty.
     int32_t seed() const { return values_.empty() ? 0 : values_[0]; }
+    // The seed of the play cycle about to be replayed: the first seed record not yet
+    // passed (value 0 for a log of one play cycle), or 0 when there is none.
+    int32_t nextSeed() const;
 
     const std::vector<uint8_t>& codes() const { return codes_; }
     const std::vector<int32_t>& values() const { return values_; }

@@ -1,5 +1,6 @@
 #include "kit/Graphics.h"
 
+#include "kit/AffineSpan.h"
 #include "kit/GraphInternal.h"
 
 #include <algorithm>
@@ -328,6 +329,18 @@ void Graphics::drawRectGraph(int x, int y, int sx, int sy, int sw, int sh, int h
 }
 
 void Graphics::drawTransformed(Graph& g, bool trans, const double m[6], Rect bounds) {
+    const bool rotated = m[1] != 0 || m[3] != 0;
+    const bool spanMode = mode_ == BlendMode::None || mode_ == BlendMode::Alpha || mode_ == BlendMode::Add;
+    if (rotated && spanMode && bright_ == Rgb{255, 255, 255}) {
+        // Turned graphics: only the covered pixels are visited.
+        int x1 = std::max(bounds.x, 0), y1 = std::max(bounds.y, 0);
+        int x2 = std::min(bounds.x + bounds.w, kScreenWidth), y2 = std::min(bounds.y + bounds.h, kScreenHeight);
+        if (x1 >= x2 || y1 >= y2) return;
+        AffineSource src{g.bits(), g.store->w, g.w, g.h, !trans};
+        drawAffineSpans(src, back_->bits(), back_->store->w, x1, y1, x2, y2, m,
+                        mode_ == BlendMode::Add ? SpanOp::Add : SpanOp::Over, mode_ == BlendMode::None ? 255 : param_);
+        return;
+    }
     // A private view, so the graphic's own image never carries a transform.
     pixman_image_t* v = pixman_image_create_bits(trans ? PIXMAN_a8r8g8b8 : PIXMAN_x8r8g8b8, g.w, g.h, g.bits(),
                                                  g.stride());

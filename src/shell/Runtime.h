@@ -11,9 +11,11 @@
 #include "shell/FrameClock.h"
 #include "shell/FrameStages.h"
 #include "shell/LauncherSettings.h"
+#include "shell/ReplayFile.h"
 
 #include <array>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -25,6 +27,8 @@ namespace shell {
 
 struct RuntimeOptions {
     bool testMode = false;  // the command line said exactly "Test_Of_Main"
+    bool recordReplay = false;                   // keep the replay log of every play cycle
+    std::optional<ReplayRecords> replayFromStart; // play this log back from the first play cycle
 };
 
 // Exit statuses of the program.
@@ -54,6 +58,8 @@ public:
     // One frame: the update half and, when the clock allows, the draw half.
     void frameStep();
     void shutdown();
+    // The replay log of the run so far (every recorded play cycle), for --record-replay.
+    ReplayRecords recordedReplay();
 
     // Reads the input state once (frame loop, error screen, placement).
     void updateInput();
@@ -80,7 +86,10 @@ private:
     void registerFonts();
     void placeParty();
     void drawFrame();
+    void keepRecordedCycle();
     bool firstPlayCycle_ = true;
+    bool recordingCycle_ = false;
+    ReplayRecords recorded_;
 };
 
 } // namespace shell

@@ -166,6 +166,16 @@ TEST(Graphics, RotationTurnsClockwiseAboutTheCentre) {
     expectNear(at(g, 100, 104), {0, 0, 0}, 0);
 }
 
+TEST_P(BlendModeTest, TurnedGraphicsBlendLikeUprightOnes) {
+    Graphics g;
+    int src = solid(g, 8, 8, 0xFF503C28);
+    g.drawBox(0, 0, 640, 480, Rgb{100, 150, 200}, true);
+    g.setBlend(GetParam().mode, GetParam().param);
+    g.drawRotaGraph(100, 100, 1.0, 0.5, src, true);
+    expectNear(at(g, 100, 100), GetParam().want);
+    expectNear(at(g, 100, 110), {100, 150, 200}, 0);
+}
+
 TEST(Graphics, RotationAboutAGivenPointPlacesThatPoint) {
     Graphics g;
     int h = solid(g, 10, 10, 0xFFFFFFFF);

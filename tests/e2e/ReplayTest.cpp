@@ -1,0 +1,60 @@
+// Recording a scripted run and playing it back.
+#include "support/GameRun.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+
+using testsupport::GameFolderFixture;
+
+namespace {
+
+std::string readFile(const std::string& p) {
+    std::ifstream f(p, std::ios::binary);
+    std::stringstream ss;
+    ss << f.rdbuf();
+    return ss.str();
+}
+
+const char* kScript =
+    "3 down RIGHT\n20 down UP\n25 up RIGHT\n40 up UP\n45 press Z\n50 down X\n70 up X\n";
+
+TEST(Replay, ARecordedRunPlaysBackToTheSameState) {
+    GameFolderFixture game(nlohmann::json{{"title", "R"}});
+    std::string log = game.dir().str() + "/run.replay";
+    auto recorded = game.run({"--frames", "60", "--record-replay", log}, kScript);
+    ASSERT_EQ(recorded.exitStatus, 0) << recorded.stderrText;
+    std::string text = readFile(log);
+    ASSERT_EQ(text.rfind("REPLAY 1\n250 ", 0), 0u) << text;
+
+    auto replayed = game.run({"--frames", "60", "--replay", log});
+    ASSERT_EQ(replayed.exitStatus, 0) << replayed.stderrText;
+    EXPECT_EQ(replayed.state["errors"].size(), 0u);
+    // The input state at the end came from the log: X (cancel) was last held.
+    EXPECT_EQ(recorded.state["input"], replayed.state["input"]);
+    recorded.state.erase("messageBoxes");  // the first run also greets the player
+    replayed.state.erase("messageBoxes");
+    EXPECT_EQ(recorded.state, replayed.state);
+}
+
+TEST(Replay, TheEndOfTheLogIsReportedAndReturnsToTheTitle) {
+    GameFolderFixture game(nlohmann::json{{"title", "R"}});
+    std::string log = game.dir().str() + "/short.replay";
+    std::ofstream(log) << "REPLAY 1\n250 5\n10 16\n";
+    auto r = game.run({"--frames", "40", "--replay", log});
+    EXPECT_EQ(r.exitStatus, 0);
+    ASSERT_GE(r.state["errors"].size(), 1u);
+    EXPECT_EQ(r.state["errors"][0]["message"], "リプレイデータが終了しました");
+}
+
+TEST(Replay, MalformedFilesAreRefused) {
+    GameFolderFixture game(nlohmann::json{{"title", "R"}});
+    std::string log = game.dir().str() + "/bad.replay";
+    std::ofstream(log) << "REPLAY 1\n999 1\n";
+    auto r = game.run({"--frames", "5", "--replay", log});
+    EXPECT_EQ(r.exitStatus, 2);
+    EXPECT_NE(r.stderrText.find("line 2"), std::string::npos);
+}
+
+} // namespace
