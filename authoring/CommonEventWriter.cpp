@@ -82,12 +82,7 @@ void writeCommonEvents(const json& d, const std::filesystem::path& out, const Bu
     if (!files.is_object()) throw DescriptionError("commonFiles: an object of file name -> common events is expected");
     for (auto it = files.begin(); it != files.end(); ++it) {
         const std::string where = "commonFiles." + it.key();
-        std::string rel = it.key();
-        for (char& c : rel)
-            if (c == '\\') c = '/';
-        if (rel.empty() || rel[0] == '/' || rel.find("..") != std::string::npos)
-            throw DescriptionError(where + ": the file must be inside the game folder");
-        writeFile(out / rel, data::writeCommonFile(commonEventsFrom(it.value(), where)));
+        writeFile(pathInside(out, it.key(), where), data::writeCommonFile(commonEventsFrom(it.value(), where)));
     }
 }
 

@@ -2,6 +2,7 @@
 
 #include "core/ErrorReporter.h"
 #include "core/Text.h"
+#include "data/DataFolder.h"
 #include "data/DataReader.h"
 #include "data/MaskedContainer.h"
 #include "kit/Kit.h"
@@ -196,7 +197,7 @@ CommonEventParse parseCommonFile(const std::vector<uint8_t>& image, bool read) {
 
 bool loadCommonEvents(kit::Kit& kit, core::ErrorReporter& errors, CommonEventList& list,
                       std::string_view fileName) {
-    const std::string path = "Data\\" + std::string(fileName);
+    const std::string path = dataPath(fileName);
     auto image = kit.files().readAll(path);
     if (!image) {
         kit.messageBox(core::sjis("読み込みエラー"), core::sjis("コモンイベントデータの読み込みに失敗しました"));

@@ -19,6 +19,8 @@ void Runtime::setUpPlayCycle() {
     session.drawSuspended = false;
     session.mapShown = true;
     input.reset();
+    gameMap.reset();
+    mapView.releaseGraphics();
     setFrameSkipLevel(launcher.frameSkip);
     session.runState = core::kRunning;
     session.currentMap = -1;

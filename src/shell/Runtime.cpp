@@ -8,8 +8,11 @@ Runtime::Runtime(kit::Kit& k, RuntimeOptions opts)
     : kit(k),
       options(opts),
       session([&k] { return (uint32_t)k.tickCountMs(); }),
-      errors(k, session, input, [this] { updateInput(); }) {
+      errors(k, session, input, [this] { updateInput(); }),
+      gameMap(k, errors),
+      mapView(k, errors) {
     session.testMode = options.testMode;
+    wireMapStages();
 }
 
 Runtime::~Runtime() = default;

@@ -7,6 +7,8 @@
 #include "core/ReplayLog.h"
 #include "core/Session.h"
 #include "data/GameInfo.h"
+#include "map/GameMap.h"
+#include "map/MapView.h"
 #include "shell/ErrorScreen.h"
 #include "shell/FrameClock.h"
 #include "shell/FrameStages.h"
@@ -81,12 +83,16 @@ public:
     FrameStages stages;
     std::array<int64_t, 5> frameStartHistory{};
     int exitStatus = kExitNormal;
+    // The current map and its screen. Its map list is the system database's.
+    map::GameMap gameMap;
+    map::MapView mapView;
 
 private:
     void registerFonts();
     void placeParty();
     void drawFrame();
     void keepRecordedCycle();
+    void wireMapStages();
     bool firstPlayCycle_ = true;
     bool recordingCycle_ = false;
     ReplayRecords recorded_;
