@@ -1,5 +1,6 @@
 // The map: drawing a full screen of a 500 x 500 map (three layers, animated
 // autotiles, middle-level rows) and loading a 500 x 500 map with 1000 events.
+#include "core/ErrorReporter.h"
 #include "data/MapData.h"
 #include "kit/Kit.h"
 #include "map/GameMap.h"

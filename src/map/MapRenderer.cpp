@@ -23,21 +23,70 @@ int wrap(int v, int n) {
 
 void MapRenderer::refreshDrawLevels(const std::vector<int32_t>& attributes) { levels_ = drawLevels(attributes); }
 
+MapRenderer::~MapRenderer() { dropDoubled(); }
+
+void MapRenderer::setGeometry(int tileSize, int scale) {
+    const int ts = tileSize == 16 ? 16 : 32, s = scale < 1 ? 1 : scale;
+    if (ts == ts_ && s == scale_) return;
+    ts_ = ts;
+    scale_ = s;
+    forgetGraphics();
+}
+
+void MapRenderer::forgetGraphics() {
+    loaded_ = false;
+    dropDoubled();
+}
+
+void MapRenderer::dropDoubled() {
+    for (auto& handles : doubled_) {
+        for (int h : handles)
+            if (h > 0) kit_.graphics().deleteGraph(h);
+        handles.clear();
+    }
+}
+
+void MapRenderer::makeDoubled(int sheet, int slot) {
+    int w = 0, h = 0;
+    if (!cache_.imageSize(slot, &w, &h)) return;
+    auto& g = kit_.graphics();
+    const int whole = cache_.handle(slot, 0);
+    std::vector<uint32_t> px((size_t)4 * w * h);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            const uint32_t p = g.graphPixel(whole, x, y);
+            uint32_t* row = &px[(size_t)2 * y * 2 * w + 2 * x];
+            row[0] = row[1] = row[2 * w] = row[2 * w + 1] = p;
+        }
+    const int big = g.createGraphFromPixels(2 * w, 2 * h, px.data());
+    if (big <= 0) return;
+    const int columns = cache_.columns(slot), rows = cache_.rows(slot);
+    const int cw = 2 * (w / columns), ch = 2 * (h / rows);
+    auto& handles = doubled_[(size_t)sheet];
+    handles.assign(1, big);
+    for (int r = 0; r < rows; ++r)
+        for (int c = 0; c < columns; ++c) handles.push_back(g.deriveGraph(c * cw, r * ch, cw, ch, big));
+}
+
 void MapRenderer::refreshGraphics(const data::TileSet& t) {
     if (loaded_ && names_ == t.images) return;
+    dropDoubled();
     loaded_ = true;
     names_ = t.images;
-    cache_.load(names_[0], ts_, ts_, GraphicCache::Grid::CellSize);
-    baseSlot_ = cache_.slot(names_[0]);
-    for (int i = 0; i < 7; ++i) {
-        const std::string& name = names_[(size_t)i + 1];
-        autoHasImage_[(size_t)i] = !name.empty();
-        cache_.load(name, ts_ / 2, ts_ / 2, GraphicCache::Grid::CellSize);
-        autoSlots_[(size_t)i] = name.empty() ? -1 : cache_.slot(name);
+    for (int sheet = 0; sheet < 8; ++sheet) {
+        const std::string& name = names_[(size_t)sheet];
+        // The base image is cut into tiles, the autotile images into quarters.
+        const int cell = sheet == 0 ? ts_ : ts_ / 2;
+        cache_.load(name, cell, cell, GraphicCache::Grid::CellSize);
+        const int slot = name.empty() ? -1 : cache_.slot(name);
+        slots_[(size_t)sheet] = slot;
+        if (scale_ == 2 && slot >= 0) makeDoubled(sheet, slot);
+        if (sheet == 0) continue;
+        autoHasImage_[(size_t)sheet - 1] = !name.empty();
         int w = 0, h = 0;
-        cache_.imageSize(autoSlots_[(size_t)i], &w, &h);
+        cache_.imageSize(slot, &w, &h);
         // An image narrower than a tile still has one frame.
-        autoFrames_[(size_t)i] = std::max(w / ts_, 1);
+        autoFrames_[(size_t)sheet - 1] = std::max(w / ts_, 1);
     }
 }
 
@@ -66,18 +115,25 @@ void MapRenderer::drawRow(int row) {
     drawRows(kMiddleLevel, i, i);
 }
 
-void MapRenderer::drawCell(int handle, int x, int y, int size) {
-    if (handle <= 0) return;
+void MapRenderer::drawCell(int sheet, int element, int x, int y, int size) {
     auto& g = kit_.graphics();
-    if (plain_) {
-        g.drawGraph(x, y, handle, true);
-        return;
+    if (plain_ || (scale_ == 2 && map_->zoomPercent == 100)) {
+        const auto& doubled = doubled_[(size_t)sheet];
+        if (!plain_ && (size_t)element < doubled.size()) {
+            if (doubled[(size_t)element] > 0) g.drawGraph(2 * x, 2 * y, doubled[(size_t)element], true);
+            return;
+        }
+        if (plain_) {
+            const int handle = cache_.handle(slots_[(size_t)sheet], element);
+            if (handle > 0) g.drawGraph(x, y, handle, true);
+            return;
+        }
     }
-    // Scaled by the pixel scale, then moved away from the zoom centre.
-    const int64_t s = scale_, z = map_->zoomPercent;
-    auto zoom = [&](int64_t v, int64_t centre) { return (int)(v + (z - 100) * (v - centre * s) / 100); };
-    const int x1 = zoom(x * s, map_->zoomCentreX), y1 = zoom(y * s, map_->zoomCentreY);
-    const int x2 = zoom((x + size) * s, map_->zoomCentreX), y2 = zoom((y + size) * s, map_->zoomCentreY);
+    const int handle = cache_.handle(slots_[(size_t)sheet], element);
+    if (handle <= 0) return;
+    const int z = map_->zoomPercent, cx = map_->zoomCentreX, cy = map_->zoomCentreY;
+    const int x1 = screenCoordinate(x, scale_, z, cx), y1 = screenCoordinate(y, scale_, z, cy);
+    const int x2 = screenCoordinate(x + size, scale_, z, cx), y2 = screenCoordinate(y + size, scale_, z, cy);
     g.drawExtendGraph(x1, y1, x2, y2, handle, true);
 }
 
@@ -109,13 +165,12 @@ void MapRenderer::drawRows(int level, int firstI, int lastI) {
                     return;
                 }
                 if (v < 100000) {
-                    if (levelOf(v + 8) == level) drawCell(cache_.handle(baseSlot_, 1 + v), x, y, ts_);
+                    if (levelOf(v + 8) == level) drawCell(0, 1 + v, x, y, ts_);
                     continue;
                 }
                 const int k = v / 100000;
                 if (levelOf(k - 1) != level || v >= 900000 || k == 1 || !autoHasImage_[(size_t)k - 2]) continue;
-                const int slot = autoSlots_[(size_t)k - 2];
-                const int columns = cache_.columns(slot);
+                const int columns = cache_.columns(slots_[(size_t)k - 1]);
                 const int a = step_ % autoFrames_[(size_t)k - 2];
                 const int digits[4] = {(v % 100000) / 1000, (v % 1000) / 100, (v % 100) / 10, v % 10};
                 for (int q = 0; q < 4; ++q) {
@@ -123,7 +178,7 @@ void MapRenderer::drawRows(int level, int firstI, int lastI) {
                     if (digits[q] > 4) continue;
                     const int qc = 2 * a + (q & 1), qr = 2 * digits[q] + (q >> 1);
                     if (qc >= columns) continue;
-                    drawCell(cache_.handle(slot, 1 + qr * columns + qc), x + (q & 1) * half, y + (q >> 1) * half, half);
+                    drawCell(k - 1, 1 + qr * columns + qc, x + (q & 1) * half, y + (q >> 1) * half, half);
                 }
             }
     }

@@ -22,20 +22,28 @@ namespace map {
 class GameMap;
 class GraphicCache;
 
+// A coordinate in map pixels on the screen: times the pixel scale, then moved
+// away from the zoom centre (map pixels) by the zoom percent. Characters are
+// placed with the same transform.
+inline int screenCoordinate(int mapPixels, int scale, int zoomPercent, int centre) {
+    const int64_t v = (int64_t)mapPixels * scale;
+    return (int)(v + (int64_t)(zoomPercent - 100) * (v - (int64_t)centre * scale) / 100);
+}
+
 class MapRenderer {
 public:
     MapRenderer(kit::Kit& kit, GraphicCache& cache, core::ErrorReporter& errors)
         : kit_(kit), cache_(cache), errors_(errors) {}
+    ~MapRenderer();
+    MapRenderer(const MapRenderer&) = delete;
+    MapRenderer& operator=(const MapRenderer&) = delete;
 
     // 32-pixel tiles at scale 1, or 16-pixel tiles drawn doubled.
-    void setGeometry(int tileSize, int scale) {
-        ts_ = tileSize == 16 ? 16 : 32;
-        scale_ = scale < 1 ? 1 : scale;
-    }
+    void setGeometry(int tileSize, int scale);
     int tileSize() const { return ts_; }
 
     // The tile-set images are loaded again on the next lower pass (after the cache was released).
-    void forgetGraphics() { loaded_ = false; }
+    void forgetGraphics();
     // Recomputes the level of every tile-set tile number from the attributes.
     void refreshDrawLevels(const std::vector<int32_t>& attributes);
     int levelOf(int tileSetTileNumber) const {
@@ -56,8 +64,13 @@ public:
 
 private:
     void refreshGraphics(const data::TileSet& tileSet);
+    // Cells of the tile-set images at twice their size, for games drawn doubled
+    // without zoom: drawn as they are, like the cells of a 32-pixel game.
+    void makeDoubled(int sheet, int slot);
+    void dropDoubled();
     void drawRows(int level, int firstI, int lastI);
-    void drawCell(int handle, int x, int y, int size);
+    // Element `element` of a tile-set image (0 base, 1..7 autotiles) at map pixels (x, y).
+    void drawCell(int sheet, int element, int x, int y, int size);
     void badTile(int32_t value, int layer, int x, int y);
 
     kit::Kit& kit_;
@@ -67,10 +80,10 @@ private:
 
     bool loaded_ = false;
     std::array<std::string, 8> names_;
-    int baseSlot_ = -1;
-    std::array<int, 7> autoSlots_{-1, -1, -1, -1, -1, -1, -1};
     std::array<bool, 7> autoHasImage_{};
     std::array<int, 7> autoFrames_{1, 1, 1, 1, 1, 1, 1};
+    std::array<int, 8> slots_{-1, -1, -1, -1, -1, -1, -1, -1};  // cache slot of each sheet
+    std::array<std::vector<int>, 8> doubled_;                      // handles, by cache element
     std::vector<uint8_t> levels_;
 
     // This frame.
