@@ -1,5 +1,6 @@
 #include "authoring/CommonEventWriter.h"
 
+#include "authoring/DescriptionFields.h"
 #include "authoring/ScriptAssembler.h"
 
 #include <map>
@@ -16,35 +17,19 @@ const std::map<std::string, int> kTriggers = {
     {"parallel", data::kTriggerParallel},
     {"parallelAlways", data::kTriggerParallelAlways},
 };
-const std::map<std::string, int> kOperators = {{">", 0}, {">=", 1}, {"==", 2}, {"<=", 3}, {"<", 4}, {"!=", 5}, {"&", 6}};
-
-int lookup(const json& v, const std::map<std::string, int>& names, int max, const std::string& where) {
-    if (v.is_string()) {
-        auto it = names.find(v.get<std::string>());
-        if (it == names.end()) throw DescriptionError(where + ": unknown name '" + v.get<std::string>() + "'");
-        return it->second;
-    }
-    if (!v.is_number_integer() || v.get<int>() < 0 || v.get<int>() > max)
-        throw DescriptionError(where + ": a name or a number from 0 to " + std::to_string(max) + " is expected");
-    return v.get<int>();
-}
 
 data::CommonEvent commonEventFrom(const json& d, const std::string& where) {
-    if (!d.is_object()) throw DescriptionError(where + ": a common event is an object");
-    for (auto it = d.begin(); it != d.end(); ++it)
-        if (it.key() != "number" && it.key() != "name" && it.key() != "trigger" && it.key() != "condition" &&
-            it.key() != "script")
-            throw DescriptionError(where + ": unknown field '" + it.key() + "'");
+    allowOnly(d, {"number", "name", "trigger", "condition", "script"}, where);
     data::CommonEvent e;
     if (d.contains("name")) e.name = gameText(d["name"], where + ".name");
-    int kind = d.contains("trigger") ? lookup(d["trigger"], kTriggers, 15, where + ".trigger") : 0;
+    int kind = d.contains("trigger") ? named(d["trigger"], kTriggers, where + ".trigger", 0, 15) : 0;
     int op = 2;
     if (d.contains("condition")) {
         const json& c = d["condition"];
         if (!c.is_array() || c.size() != 3 || !c[2].is_number_integer())
             throw DescriptionError(where + ".condition: [variable, operator, number] is expected");
         e.conditionVariable = valueId(c[0], where + ".condition[0]");
-        op = lookup(c[1], kOperators, 15, where + ".condition[1]");
+        op = named(c[1], comparisonOperators(), where + ".condition[1]", 0, 15);
         e.conditionValue = valueId(c[2], where + ".condition[2]");
     }
     e.trigger = (uint8_t)(kind | op << 4);

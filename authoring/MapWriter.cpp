@@ -1,5 +1,6 @@
 #include "authoring/MapWriter.h"
 
+#include "authoring/DescriptionFields.h"
 #include "authoring/ScriptAssembler.h"
 #include "map/MapTiles.h"
 
@@ -11,36 +12,9 @@ using nlohmann::json;
 
 namespace {
 
-[[noreturn]] void fail(const std::string& where, const std::string& what) { throw DescriptionError(where + ": " + what); }
-
-void allowOnly(const json& obj, std::initializer_list<const char*> allowed, const std::string& where) {
-    if (!obj.is_object()) fail(where, "an object is expected");
-    for (auto it = obj.begin(); it != obj.end(); ++it) {
-        bool known = false;
-        for (const char* a : allowed) known = known || it.key() == a;
-        if (!known) fail(where, "unknown field '" + it.key() + "'");
-    }
-}
-
-int number(const json& v, int lo, int hi, const std::string& where) {
-    if (!v.is_number_integer() || v.get<int64_t>() < lo || v.get<int64_t>() > hi)
-        fail(where, "a number from " + std::to_string(lo) + " to " + std::to_string(hi) + " is expected");
-    return v.get<int>();
-}
-
 const std::map<std::string, int> kLoops = {{"none", 0}, {"horizontal", 1}, {"vertical", 2}, {"both", 3}};
 const std::map<std::string, int> kPageTriggers = {
     {"check", 0}, {"auto", 1}, {"parallel", 2}, {"heroTouch", 3}, {"eventTouch", 4}};
-const std::map<std::string, int> kCompare = {{">", 0}, {">=", 1}, {"==", 2}, {"<=", 3}, {"<", 4}, {"!=", 5}, {"&", 6}};
-
-int named(const json& v, const std::map<std::string, int>& names, int max, const std::string& where) {
-    if (v.is_string()) {
-        auto it = names.find(v.get<std::string>());
-        if (it == names.end()) fail(where, "unknown name '" + v.get<std::string>() + "'");
-        return it->second;
-    }
-    return number(v, 0, max, where);
-}
 
 // A cell of a layer: the value, and whether its autotile pattern is to be derived.
 struct Cell {
@@ -49,7 +23,7 @@ struct Cell {
 };
 
 Cell legendCell(const json& v, const std::string& where) {
-    if (v.is_number_integer()) return {number(v, 0, 99999, where), false};
+    if (v.is_number_integer()) return {integerIn(v, 0, 99999, where), false};
     if (v.is_string()) {
         const std::string s = v.get<std::string>();
         if (s == "blank") return {data::kBlankTile, false};
@@ -105,31 +79,31 @@ data::EventPage pageFrom(const json& d, const std::string& where) {
     data::EventPage p;
     if (d.contains("graphic") && d.contains("tile")) fail(where, "a page shows a graphic or a tile, not both");
     if (d.contains("graphic")) p.graphicFile = gameText(d["graphic"], where + ".graphic");
-    if (d.contains("tile")) p.tileGraphic = number(d["tile"], 0, 1000000, where + ".tile");
-    if (d.contains("direction")) p.direction = (uint8_t)number(d["direction"], 0, 9, where + ".direction");
-    if (d.contains("pattern")) p.pattern = (uint8_t)number(d["pattern"], 0, 255, where + ".pattern");
-    if (d.contains("opacity")) p.opacity = (uint8_t)number(d["opacity"], 0, 255, where + ".opacity");
-    if (d.contains("blend")) p.blendMode = (uint8_t)number(d["blend"], 0, 255, where + ".blend");
-    if (d.contains("trigger")) p.trigger = (uint8_t)named(d["trigger"], kPageTriggers, 255, where + ".trigger");
+    if (d.contains("tile")) p.tileGraphic = integerIn(d["tile"], 0, 1000000, where + ".tile");
+    if (d.contains("direction")) p.direction = (uint8_t)integerIn(d["direction"], 0, 9, where + ".direction");
+    if (d.contains("pattern")) p.pattern = (uint8_t)integerIn(d["pattern"], 0, 255, where + ".pattern");
+    if (d.contains("opacity")) p.opacity = (uint8_t)integerIn(d["opacity"], 0, 255, where + ".opacity");
+    if (d.contains("blend")) p.blendMode = (uint8_t)integerIn(d["blend"], 0, 255, where + ".blend");
+    if (d.contains("trigger")) p.trigger = (uint8_t)named(d["trigger"], kPageTriggers, where + ".trigger", 0, 255);
     if (d.contains("conditions")) {
         const json& c = d["conditions"];
         if (!c.is_array() || c.size() > 4) fail(where + ".conditions", "up to four conditions");
         for (size_t i = 0; i < c.size(); ++i) {
             const std::string w = where + ".conditions[" + std::to_string(i) + "]";
             if (!c[i].is_array() || c[i].size() != 3) fail(w, "a condition is [variable, operator, value]");
-            p.conditionOps[i] = (uint8_t)(1 | named(c[i][1], kCompare, 15, w + "[1]") << 4);
+            p.conditionOps[i] = (uint8_t)(1 | named(c[i][1], comparisonOperators(), w + "[1]", 0, 15) << 4);
             p.conditionVariables[i] = valueId(c[i][0], w + "[0]");
             p.conditionValues[i] = valueId(c[i][2], w + "[2]");
         }
     }
     if (d.contains("move")) p.route = assembleRoute(d["move"], where + ".move", true);
     p.commands = assembleScript(d.contains("script") ? d["script"] : json::array(), where + ".script");
-    if (d.contains("shadow")) p.bytes[0] = (uint8_t)number(d["shadow"], 0, 255, where + ".shadow");
+    if (d.contains("shadow")) p.bytes[0] = (uint8_t)integerIn(d["shadow"], 0, 255, where + ".shadow");
     if (d.contains("contactRange")) {
         const json& r = d["contactRange"];
         if (!r.is_array() || r.size() != 2) fail(where + ".contactRange", "[x, y] is expected");
-        p.bytes[1] = (uint8_t)number(r[0], 0, 255, where + ".contactRange[0]");
-        p.bytes[2] = (uint8_t)number(r[1], 0, 255, where + ".contactRange[1]");
+        p.bytes[1] = (uint8_t)integerIn(r[0], 0, 255, where + ".contactRange[0]");
+        p.bytes[2] = (uint8_t)integerIn(r[1], 0, 255, where + ".contactRange[1]");
     }
     return p;
 }
@@ -137,10 +111,10 @@ data::EventPage pageFrom(const json& d, const std::string& where) {
 data::MapEvent eventFrom(const json& d, int index, const std::string& where) {
     allowOnly(d, {"number", "name", "x", "y", "pages"}, where);
     data::MapEvent e;
-    e.number = d.contains("number") ? number(d["number"], 0, 499999, where + ".number") : index;
+    e.number = d.contains("number") ? integerIn(d["number"], 0, 499999, where + ".number") : index;
     if (d.contains("name")) e.name = gameText(d["name"], where + ".name");
-    e.x = d.contains("x") ? number(d["x"], -100000, 100000, where + ".x") : 0;
-    e.y = d.contains("y") ? number(d["y"], -100000, 100000, where + ".y") : 0;
+    e.x = d.contains("x") ? integerIn(d["x"], -100000, 100000, where + ".x") : 0;
+    e.y = d.contains("y") ? integerIn(d["y"], -100000, 100000, where + ".y") : 0;
     if (d.contains("pages")) {
         const json& pages = d["pages"];
         if (!pages.is_array() || pages.empty()) fail(where + ".pages", "a list of at least one page is expected");
@@ -164,7 +138,7 @@ data::MapData mapFrom(const json& d, const std::string& where) {
               where);
     data::MapData m;
     if (d.contains("name")) m.name = gameText(d["name"], where + ".name");
-    if (d.contains("tileSet")) m.tileSet = number(d["tileSet"], 0, 1000000, where + ".tileSet");
+    if (d.contains("tileSet")) m.tileSet = integerIn(d["tileSet"], 0, 1000000, where + ".tileSet");
     std::map<std::string, Cell> legend = {{".", {}}, {" ", {}}};
     if (d.contains("legend")) {
         if (!d["legend"].is_object()) fail(where + ".legend", "an object of symbol -> tile is expected");
@@ -183,8 +157,8 @@ data::MapData mapFrom(const json& d, const std::string& where) {
         height = std::max(height, (int)g.size());
         for (const auto& row : g) width = std::max(width, (int)row.size());
     }
-    if (d.contains("width")) width = number(d["width"], 1, 100000, where + ".width");
-    if (d.contains("height")) height = number(d["height"], 1, 100000, where + ".height");
+    if (d.contains("width")) width = integerIn(d["width"], 1, 100000, where + ".width");
+    if (d.contains("height")) height = integerIn(d["height"], 1, 100000, where + ".height");
     if (width < 1 || height < 1) fail(where, "a map needs layers or a width and a height");
     for (size_t l = 0; l < grids.size(); ++l) {
         const Grid& g = grids[l];
@@ -223,10 +197,10 @@ std::vector<MapListRecord> mapListFrom(const json& d) {
         const json& m = maps[i];
         if (!m.is_object()) fail(where, "a map is an object");
         MapListRecord r;
-        r.number = m.contains("number") ? number(m["number"], 0, 99999, where + ".number") : (int)i;
+        r.number = m.contains("number") ? integerIn(m["number"], 0, 99999, where + ".number") : (int)i;
         r.fileName = m.contains("file") ? gameText(m["file"], where + ".file") : defaultFileName(r.number);
-        if (m.contains("loop")) r.loopMode = named(m["loop"], kLoops, 3, where + ".loop");
-        if (m.contains("panorama")) r.panorama = number(m["panorama"], -1, 1000000, where + ".panorama");
+        if (m.contains("loop")) r.loopMode = named(m["loop"], kLoops, where + ".loop", 0, 3);
+        if (m.contains("panorama")) r.panorama = integerIn(m["panorama"], -1, 1000000, where + ".panorama");
         for (const MapListRecord& other : out)
             if (other.number == r.number) fail(where + ".number", "map " + std::to_string(r.number) + " twice");
         out.push_back(r);

@@ -1,5 +1,6 @@
 #include "authoring/ScriptAssembler.h"
 
+#include "authoring/DescriptionFields.h"
 #include "authoring/GameBuilder.h"
 
 #include <algorithm>
@@ -14,55 +15,9 @@ using nlohmann::json;
 
 namespace {
 
-[[noreturn]] void fail(const std::string& where, const std::string& what) { throw DescriptionError(where + ": " + what); }
-
 std::string lower(std::string s) {
     for (char& c : s) c = (char)std::tolower((unsigned char)c);
     return s;
-}
-
-// Every field of an object must be one the command knows, so typos are caught.
-void allowOnly(const json& obj, std::initializer_list<const char*> allowed, const std::string& where) {
-    for (auto it = obj.begin(); it != obj.end(); ++it) {
-        bool known = false;
-        for (const char* a : allowed) known = known || it.key() == a;
-        if (!known) fail(where, "unknown field '" + it.key() + "'");
-    }
-}
-
-int32_t integer(const json& v, const std::string& where) {
-    if (v.is_boolean()) return v.get<bool>() ? 1 : 0;
-    if (!v.is_number_integer()) fail(where, "a whole number is expected");
-    int64_t n = v.get<int64_t>();
-    if (n < INT32_MIN || n > INT32_MAX) fail(where, "the number does not fit in 32 bits");
-    return (int32_t)n;
-}
-
-int32_t integerIn(const json& v, int64_t lo, int64_t hi, const std::string& where) {
-    int32_t n = integer(v, where);
-    if (n < lo || n > hi) fail(where, "a number from " + std::to_string(lo) + " to " + std::to_string(hi) + " is expected");
-    return n;
-}
-
-bool flag(const json& obj, const char* key, const std::string& where) {
-    if (!obj.contains(key)) return false;
-    const json& v = obj[key];
-    if (!v.is_boolean()) fail(where + "." + key, "true or false is expected");
-    return v.get<bool>();
-}
-
-// A number from a table of names, or the number itself.
-int32_t named(const json& v, const std::map<std::string, int>& names, const std::string& where) {
-    if (v.is_string()) {
-        auto it = names.find(v.get<std::string>());
-        if (it == names.end()) {
-            std::string known;
-            for (const auto& [k, n] : names) known += (known.empty() ? "" : ", ") + k;
-            fail(where, "unknown name '" + v.get<std::string>() + "' (known: " + known + ")");
-        }
-        return it->second;
-    }
-    return integer(v, where);
 }
 
 const json& listAt(const json& obj, const char* key, const std::string& where) {
@@ -263,7 +218,6 @@ data::RouteCommand routeCommand(const json& c, const std::string& where) {
 
 // ---- conditions ----
 
-const std::map<std::string, int> kCompare = {{">", 0}, {">=", 1}, {"==", 2}, {"<=", 3}, {"<", 4}, {"!=", 5}, {"&", 6}};
 const std::map<std::string, int> kTextCompare = {{"==", 0}, {"!=", 1}, {"contains", 2}};
 const std::map<std::string, int> kAssign = {{"=", 0},  {"+=", 1},   {"-=", 2},   {"*=", 3},  {"/=", 4},
                                             {"%=", 5}, {"max=", 6}, {"min=", 7}, {"abs=", 8}};
@@ -489,7 +443,7 @@ private:
             const std::string w = where + ".if[" + std::to_string(i) + "]";
             const json& q = conds[i];
             if (!q.is_array() || q.size() != 3) fail(w, "a condition is [left, operator, right]");
-            int32_t op = named(q[1], kCompare, w + "[1]");
+            int32_t op = named(q[1], comparisonOperators(), w + "[1]");
             // A number on the right is taken as written; a name is read as a value.
             const bool literal = q[2].is_number();
             ints.push_back(valueId(q[0], w + "[0]"));

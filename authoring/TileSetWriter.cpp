@@ -1,5 +1,7 @@
 #include "authoring/TileSetWriter.h"
 
+#include "authoring/DescriptionFields.h"
+
 #include <map>
 #include <sstream>
 
@@ -33,11 +35,7 @@ std::string text(const json& v, const std::string& where) {
 }
 
 data::TileSet tileSetFrom(const json& d, const std::string& where) {
-    if (!d.is_object()) throw DescriptionError(where + ": a tile set is an object");
-    for (auto it = d.begin(); it != d.end(); ++it)
-        if (it.key() != "name" && it.key() != "base" && it.key() != "autotiles" && it.key() != "baseTiles" &&
-            it.key() != "attributes" && it.key() != "tags")
-            throw DescriptionError(where + ": unknown field '" + it.key() + "'");
+    allowOnly(d, {"name", "base", "autotiles", "baseTiles", "attributes", "tags"}, where);
     data::TileSet t;
     if (d.contains("name")) t.name = gameText(d["name"], where + ".name");
     if (d.contains("base")) t.images[0] = gameText(d["base"], where + ".base");
@@ -48,12 +46,7 @@ data::TileSet tileSetFrom(const json& d, const std::string& where) {
     }
     // The lists cover the blank tile, the seven autotiles and the base tiles.
     int count = 8;
-    if (d.contains("baseTiles")) {
-        const json& n = d["baseTiles"];
-        if (!n.is_number_integer() || n.get<int>() < 0 || n.get<int>() > 100000)
-            throw DescriptionError(where + ".baseTiles: a number of base tiles is expected");
-        count = 8 + n.get<int>();
-    }
+    if (d.contains("baseTiles")) count = 8 + integerIn(d["baseTiles"], 0, 100000, where + ".baseTiles");
     for (const char* list : {"attributes", "tags"})
         if (d.contains(list)) {
             if (!d[list].is_object()) throw DescriptionError(where + "." + list + ": an object of tile -> value is expected");
@@ -66,12 +59,8 @@ data::TileSet tileSetFrom(const json& d, const std::string& where) {
         for (auto it = d["attributes"].begin(); it != d["attributes"].end(); ++it)
             t.attributes[(size_t)tileNumber(it.key(), where)] = tileAttribute(it.value(), where + ".attributes." + it.key());
     if (d.contains("tags"))
-        for (auto it = d["tags"].begin(); it != d["tags"].end(); ++it) {
-            const json& v = it.value();
-            if (!v.is_number_integer() || v.get<int>() < 0 || v.get<int>() > 255)
-                throw DescriptionError(where + ".tags." + it.key() + ": a number from 0 to 255 is expected");
-            t.tags[(size_t)tileNumber(it.key(), where)] = (uint8_t)v.get<int>();
-        }
+        for (auto it = d["tags"].begin(); it != d["tags"].end(); ++it)
+            t.tags[(size_t)tileNumber(it.key(), where)] = (uint8_t)integerIn(it.value(), 0, 255, where + ".tags." + it.key());
     return t;
 }
 

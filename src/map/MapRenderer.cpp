@@ -12,15 +12,6 @@
 
 namespace map {
 
-namespace {
-
-int wrap(int v, int n) {
-    int r = v % n;
-    return r < 0 ? r + n : r;
-}
-
-} // namespace
-
 void MapRenderer::refreshDrawLevels(const std::vector<int32_t>& attributes) { levels_ = drawLevels(attributes); }
 
 MapRenderer::~MapRenderer() { dropDoubled(); }
@@ -151,13 +142,13 @@ void MapRenderer::drawRows(int level, int firstI, int lastI) {
     kit_.graphics().setBlend(kit::BlendMode::None, 255);
     const int half = ts_ / 2;
     for (int i = firstI; i <= lastI; ++i) {
-        const int row = wrap(camRow_ + i, m.height);
+        const int row = wrapIndex(camRow_ + i, m.height);
         const int y = i * ts_ - offY_;
         for (int layer = 0; layer < 3; ++layer)
             for (int j = -1; j <= 20; ++j) {
                 int col = camCol_ + j;
                 if (!map_->loopHorizontal && (col < 0 || col >= m.width)) continue;
-                col = wrap(col, m.width);
+                col = wrapIndex(col, m.width);
                 const int32_t v = m.tile(layer, col, row);
                 const int x = j * ts_ - offX_;
                 if (v < 0) {

@@ -4,18 +4,9 @@
 
 namespace map {
 
-namespace {
-
-int wrap(int v, int n) {
-    int r = v % n;
-    return r < 0 ? r + n : r;
-}
-
-} // namespace
-
 int tileSetTileNumberAt(const data::MapData& map, int x2, int y2, int layer) {
     if (layer < 0 || layer > 2 || map.width < 1 || map.height < 1) return 0;
-    const int x = wrap(x2, 2 * map.width) / 2, y = wrap(y2, 2 * map.height) / 2;
+    const int x = wrapIndex(x2, 2 * map.width) / 2, y = wrapIndex(y2, 2 * map.height) / 2;
     return tileSetTileNumber(map.tile(layer, x, y));
 }
 

@@ -13,6 +13,12 @@
 
 namespace map {
 
+// v modulo n in 0..n - 1 (n > 0), also for negative v: rows and columns of looping maps.
+inline int wrapIndex(int v, int n) {
+    const int r = v % n;
+    return r < 0 ? r + n : r;
+}
+
 // Tile-set tile number of a tile value: base tile n -> n + 8, autotile kind k -> k - 1.
 inline int tileSetTileNumber(int32_t value) { return value < 100000 ? value + 8 : value / 100000 - 1; }
 
