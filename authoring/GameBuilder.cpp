@@ -1,6 +1,7 @@
 #include "authoring/GameBuilder.h"
 
 #include "authoring/CommonEventWriter.h"
+#include "authoring/DatabaseWriter.h"
 #include "authoring/GameDatWriter.h"
 #include "authoring/MapWriter.h"
 #include "authoring/TileSetWriter.h"
@@ -63,6 +64,7 @@ void buildGame(const nlohmann::json& d, const fs::path& out, const BuildOptions&
     if (!d.is_object()) throw DescriptionError("the description must be a JSON object");
     fs::create_directories(out);
     writeFile(out / "Game.dat", buildGameDat(d, o.seed));
+    writeDatabases(withMapList(d), out, o.seed);
     writeCommonEvents(d, out, o);
     writeTileSets(d, out, o);
     writeMaps(d, out, o);

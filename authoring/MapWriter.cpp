@@ -187,10 +187,18 @@ data::MapData mapFrom(const json& d, const std::string& where) {
     return m;
 }
 
+namespace {
+
+const json& mapsOf(const json& d) {
+    static const json kOneBlankMap = json::array({json{{"width", 20}, {"height", 15}}});
+    return d.contains("maps") ? d["maps"] : kOneBlankMap;
+}
+
+} // namespace
+
 std::vector<MapListRecord> mapListFrom(const json& d) {
     std::vector<MapListRecord> out;
-    if (!d.contains("maps")) return out;
-    const json& maps = d["maps"];
+    const json& maps = mapsOf(d);
     if (!maps.is_array()) fail("maps", "a list of maps is expected");
     for (size_t i = 0; i < maps.size(); ++i) {
         const std::string where = "maps[" + std::to_string(i) + "]";
@@ -198,7 +206,8 @@ std::vector<MapListRecord> mapListFrom(const json& d) {
         if (!m.is_object()) fail(where, "a map is an object");
         MapListRecord r;
         r.number = m.contains("number") ? integerIn(m["number"], 0, 99999, where + ".number") : (int)i;
-        r.fileName = m.contains("file") ? gameText(m["file"], where + ".file") : defaultFileName(r.number);
+        r.fileText = m.contains("file") && m["file"].is_string() ? m["file"].get<std::string>() : defaultFileName(r.number);
+        r.fileName = gameText(json(r.fileText), where + ".file");
         if (m.contains("loop")) r.loopMode = named(m["loop"], kLoops, where + ".loop", 0, 3);
         if (m.contains("panorama")) r.panorama = integerIn(m["panorama"], -1, 1000000, where + ".panorama");
         for (const MapListRecord& other : out)
@@ -212,11 +221,34 @@ void writeMaps(const json& d, const std::filesystem::path& out, const BuildOptio
     const std::vector<MapListRecord> list = mapListFrom(d);
     for (size_t i = 0; i < list.size(); ++i) {
         const std::string where = "maps[" + std::to_string(i) + "]";
-        const json& m = d["maps"][i];
-        const std::string file = m.contains("file") ? m["file"].get<std::string>() : list[i].fileName;
-        writeFile(pathInside(out / "Data", file, where + ".file"),
-                  data::writeMapFile(mapFrom(m, where), o.seed + (uint32_t)list[i].number));
+        writeFile(pathInside(out / "Data", list[i].fileText, where + ".file"),
+                  data::writeMapFile(mapFrom(mapsOf(d)[i], where), o.seed + (uint32_t)list[i].number));
     }
+}
+
+json withMapList(const json& d) {
+    json out = d;
+    if (out.contains("databases") && !out["databases"].is_object()) return out;  // reported by the database writer
+    json& system = out["databases"]["system"];
+    json& types = system.is_object() ? system["types"] : system;
+    if (types.is_null()) types = json::array();
+    if (!types.is_array()) return out;
+    for (const json& t : types)
+        if (t.is_object() && ((t.contains("type") && t["type"] == 0) || (t.contains("name") && t["name"] == "Maps")))
+            return out;
+    const std::vector<MapListRecord> list = mapListFrom(d);
+    int last = -1;
+    for (const MapListRecord& r : list) last = std::max(last, r.number);
+    json entries = json::array();
+    for (int n = 0; n <= last; ++n) entries.push_back(json::array({"", 0, 0, 0, -2}));
+    // A panorama below -1 leaves the map's panorama as it is.
+    for (const MapListRecord& r : list)
+        entries[(size_t)r.number] = json::array({r.fileText, 0, 0, r.loopMode, r.panorama.value_or(-2)});
+    types.insert(types.begin(), json{{"type", 0},
+                                     {"name", "Maps"},
+                                     {"items", {"File:string", "Item1", "Item2", "Loop", "Panorama=-2"}},
+                                     {"entries", entries}});
+    return out;
 }
 
 } // namespace authoring

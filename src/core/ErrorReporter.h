@@ -21,4 +21,14 @@ public:
     virtual void requestExit(int status) = 0;
 };
 
+// Shows nothing and ends nothing: for programs that drive readers and stores
+// without a screen (fuzz targets, benchmarks).
+class SilentErrors final : public ErrorReporter {
+public:
+    void showErrorScreen(std::string_view, std::string_view, std::string_view) override {}
+    std::string errorLocationLine() const override { return {}; }
+    void publishLocation(int, int, int) override {}
+    void requestExit(int) override {}
+};
+
 } // namespace core

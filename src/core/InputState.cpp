@@ -14,6 +14,26 @@ void setButton(ButtonState& b, bool held) {
     b.held = held;
 }
 
+// Opposite directions on one axis: the most recent press wins; `second` wins a tie.
+void resolveAxis(const ButtonState& first, const ButtonState& second, bool& selFirst, bool& selSecond) {
+    if (first.pressed) {
+        selFirst = true;
+        selSecond = false;
+    }
+    if (!first.held) {
+        selFirst = false;
+        if (second.held) selSecond = true;
+    }
+    if (second.pressed) {
+        selSecond = true;
+        selFirst = false;
+    }
+    if (!second.held) {
+        selSecond = false;
+        if (first.held) selFirst = true;
+    }
+}
+
 bool keyDown(const std::array<uint8_t, 256>& k, int scanCode) {
     return scanCode >= 0 && scanCode < 256 && k[scanCode] != 0;
 }
@@ -115,38 +135,8 @@ void InputState::apply(const Devices& dev, const KeyConfig& kc, ReplayLog& repla
     setButton(fourth, g.fourth);
 
     // 8. Opposite directions: the most recent press wins (down and right win a tie).
-    if (up.pressed) {
-        selUp_ = true;
-        selDown_ = false;
-    }
-    if (!up.held) {
-        selUp_ = false;
-        if (down.held) selDown_ = true;
-    }
-    if (down.pressed) {
-        selDown_ = true;
-        selUp_ = false;
-    }
-    if (!down.held) {
-        selDown_ = false;
-        if (up.held) selUp_ = true;
-    }
-    if (left.pressed) {
-        selLeft_ = true;
-        selRight_ = false;
-    }
-    if (!left.held) {
-        selLeft_ = false;
-        if (right.held) selRight_ = true;
-    }
-    if (right.pressed) {
-        selRight_ = true;
-        selLeft_ = false;
-    }
-    if (!right.held) {
-        selRight_ = false;
-        if (left.held) selLeft_ = true;
-    }
+    resolveAxis(up, down, selUp_, selDown_);
+    resolveAxis(left, right, selLeft_, selRight_);
     dir4 = selUp_ ? 8 : selDown_ ? 2 : selLeft_ ? 4 : selRight_ ? 6 : 0;
     const int previous8 = dir8;
     if (selUp_ && selLeft_) dir8 = 7;

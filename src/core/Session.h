@@ -24,7 +24,6 @@ struct Session {
     bool drawSuspended = false;    // no frame is drawn while set
     bool mapShown = true;          // live map (true) or the captured still image
     bool pendingPlacement = false; // the party is about to be placed on the start map
-    int frameCounter = 0;          // frame steps, modulo 10,000,000
 
     int frameSkipLevel = 0;
     float drawSpeed = 1.0f;        // 1.0, 0.5 or 0.34

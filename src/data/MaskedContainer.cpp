@@ -7,6 +7,40 @@
 
 namespace data {
 
+namespace {
+
+// XORs every step-th byte of [start, end) with rand() >> 12 of the runtime's
+// generator seeded with `seed` (bits 28..30 of each state). The generator is run
+// in eight lanes, each eight steps ahead of the last, so that the
+// multiplications do not wait for one another; the bytes come out exactly as
+// with one step per byte.
+template <size_t step>
+void xorStream(uint8_t* buf, size_t start, size_t end, uint32_t seed) {
+    constexpr uint32_t kMul = 214013u, kAdd = 2531011u;
+    constexpr size_t kLanes = 8;
+    uint32_t lane[kLanes];
+    uint32_t state = seed;
+    uint32_t mulK = 1, addK = 0;  // x -> mulK * x + addK advances kLanes steps
+    for (size_t j = 0; j < kLanes; ++j) {
+        state = state * kMul + kAdd;
+        lane[j] = state;
+        addK = addK * kMul + kAdd;
+        mulK *= kMul;
+    }
+    const size_t n = end > start ? (end - start + step - 1) / step : 0;
+    size_t k = 0;
+    for (; k + kLanes <= n; k += kLanes) {
+        uint8_t* at = buf + start + k * step;
+        for (size_t j = 0; j < kLanes; ++j) {
+            at[j * step] ^= (uint8_t)(lane[j] >> 28 & 7);
+            lane[j] = lane[j] * mulK + addK;
+        }
+    }
+    for (size_t j = 0; k < n; ++k, ++j) buf[start + k * step] ^= (uint8_t)(lane[j] >> 28 & 7);
+}
+
+} // namespace
+
 const ContainerLayout& containerLayout(FileKind kind) {
     static constexpr ContainerLayout kGameDat{10, {0, 8, 6}, -1, false};
     static constexpr ContainerLayout kTen{10, {0, 3, 9}, 2, true};
@@ -34,12 +68,9 @@ bool maskRegion(std::vector<uint8_t>& buf, size_t start, size_t end, const uint8
         return s;
     };
     if (mode == ChecksumMode::Compute && slot) *slot = sum();
-    static constexpr int kSteps[3] = {1, 2, 5};
-    core::MsRand rand;
-    for (int pass = 0; pass < seedCount && pass < 3; ++pass) {
-        rand.seed(seeds[pass]);
-        for (size_t i = start; i < end; i += kSteps[pass]) buf[i] ^= (uint8_t)(rand.next() >> 12);
-    }
+    if (seedCount >= 1) xorStream<1>(buf.data(), start, end, seeds[0]);
+    if (seedCount >= 2) xorStream<2>(buf.data(), start, end, seeds[1]);
+    if (seedCount >= 3) xorStream<5>(buf.data(), start, end, seeds[2]);
     if (mode == ChecksumMode::Verify && slot) return sum() == *slot;
     return true;
 }

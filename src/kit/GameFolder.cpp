@@ -204,6 +204,7 @@ std::optional<std::vector<uint8_t>> GameFolder::readAll(std::string_view p) {
     FILE* f = std::fopen(r->c_str(), "rb");
     if (!f) return std::nullopt;
     std::vector<uint8_t> data;
+    data.reserve((size_t)st.st_size);  // large data files are read without regrowing
     uint8_t buf[65536];
     size_t n;
     while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) data.insert(data.end(), buf, buf + n);

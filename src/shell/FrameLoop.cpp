@@ -49,7 +49,7 @@ void Runtime::frameStep() {
         session.sceneRebuild = false;
         session.frameInterrupted = false;
     }
-    session.frameCounter = (session.frameCounter + 1) % 10000000;
+    gameState.frameCounter = (int32_t)(((int64_t)gameState.frameCounter + 1) % 10000000);
     stages.run(UpdateStage::TilePriorityRefresh);
     stages.run(UpdateStage::MapEvents);
     stages.run(UpdateStage::Interpreters);

@@ -6,11 +6,22 @@
 namespace shell {
 
 void Runtime::wireMapStages() {
+    // The map list is type 0 of the system database: item 0 the file name, item 3
+    // the loop mode, item 4 the panorama (when the type has it and it is at least -1).
+    gameMap.mapList = [this](int number) {
+        data::Database& system = databases.system;
+        map::MapListEntry e;
+        e.fileName = system.readStringCell(0, number, 0, errors);
+        // A list without the loop item (a short layout) means no loop.
+        if (system.hasCell(0, number, 3)) e.loopMode = system.readIntCell(0, number, 3, errors);
+        if (system.itemCount(0) > 4 && system.hasCell(0, number, 4)) {
+            const int32_t panorama = system.readIntCell(0, number, 4, errors);
+            if (panorama >= -1) e.panorama = panorama;
+        }
+        return e;
+    };
     stages.set(UpdateStage::PlaceParty, [this] {
         if (session.startMap == session.currentMap) return;
-        // Without a map list (no system database yet) no map can be found: the
-        // party is not placed and the frame goes on.
-        if (!gameMap.mapList) return;
         session.currentMap = session.startMap;
         // A map that cannot be loaded ends the play; its message was shown.
         if (!map::setUpMap(gameMap, mapView, session.startMap)) errors.requestExit(kExitDataError);

@@ -1,11 +1,18 @@
 // Set-up of one play cycle: everything a return to title rebuilds.
+#include "data/DatabaseFile.h"
 #include "kit/Kit.h"
 #include "shell/Runtime.h"
 
 namespace shell {
 
+namespace {
+
+bool mustEnd(data::DbLoad r) { return r == data::DbLoad::Missing || r == data::DbLoad::ChecksumFailed; }
+
+} // namespace
+
 void Runtime::setUpPlayCycle() {
-    kit.setMouseCursorVisible(true);
+    kit.setMouseCursorVisible(gameState.mouseCursorVisible != 0);
     session.frameInterrupted = false;
     keepRecordedCycle();
     if (firstPlayCycle_ && options.replayFromStart) {
@@ -16,8 +23,14 @@ void Runtime::setUpPlayCycle() {
     if (replayPlaying) session.random.call(2, (uint32_t)replay.nextSeed());
     else replay.start(session.random);
     recordingCycle_ = !replayPlaying;
+    // A return to title starts from the files again.
+    if (!firstPlayCycle_ && mustEnd(data::loadDatabases(databases, kit, errors))) return endForMissingData();
     session.drawSuspended = false;
     session.mapShown = true;
+    gameState.reset(session);
+    variables.reset();
+    // The game's initial text for scripts goes to the first string variable.
+    variables.stringVariables.assign(1, gameInfo.text(data::GameInfo::FirstSystemString));
     input.reset();
     gameMap.reset();
     mapView.releaseGraphics();
@@ -25,8 +38,18 @@ void Runtime::setUpPlayCycle() {
     session.runState = core::kRunning;
     session.currentMap = -1;
     session.pendingPlacement = true;
+    session.startMap = databases.system.readIntCell(7, 0, 0, errors);
+    session.startX = databases.system.readIntCell(7, 0, 1, errors);
+    session.startY = databases.system.readIntCell(7, 0, 2, errors);
+    if (mustEnd(data::loadDatabase(databases.changeable, data::kChangeableDatabase, kit, errors)))
+        return endForMissingData();
     session.pendingPlacement = false;  // the first frame places the party: the current map is -1
     firstPlayCycle_ = false;
+}
+
+void Runtime::endForMissingData() {
+    session.runState = core::kQuit;
+    if (session.exitStatus == 0) session.exitStatus = kExitDataError;
 }
 
 void Runtime::keepRecordedCycle() {

@@ -9,9 +9,12 @@ Runtime::Runtime(kit::Kit& k, RuntimeOptions opts)
       options(opts),
       session([&k] { return (uint32_t)k.tickCountMs(); }),
       errors(k, session, input, [this] { updateInput(); }),
+      host(*this),
+      variables(session, databases, errors, gameState),
       gameMap(k, errors),
       mapView(k, errors) {
     session.testMode = options.testMode;
+    variables.setHost(host);
     wireMapStages();
 }
 
@@ -22,6 +25,7 @@ int Runtime::run() {
     // Play cycles: a return to title sets up the next one; a quit or a closed window ends them.
     for (;;) {
         setUpPlayCycle();
+        if (session.runState == core::kQuit) break;  // a data file went missing
         bool restart = false;
         while (kit.processMessages() == 0) {
             if (session.runState == core::kRunning) frameLoop();
@@ -41,13 +45,15 @@ int Runtime::run() {
 
 void Runtime::updateInput() {
     core::InputContext ctx{session.frameStep, session.tileSize, replayPlaying, replayStopRequested};
-    input.update(kit, keyConfig, replay, session.random, errors, ctx);
+    input.update(kit, gameState.keys, replay, session.random, errors, ctx);
     replayStopRequested = ctx.replayStopRequested;
 }
 
 void Runtime::setFrameSkipLevel(int level) {
     session.frameSkipLevel = clampFrameSkip(level);
     session.drawSpeed = drawSpeedOf(level);
+    gameState.frameSkipLevel = session.frameSkipLevel;
+    gameState.drawSpeed = session.drawSpeed;
 }
 
 } // namespace shell

@@ -6,7 +6,10 @@
 #include "core/KeyConfig.h"
 #include "core/ReplayLog.h"
 #include "core/Session.h"
+#include "data/Database.h"
 #include "data/GameInfo.h"
+#include "event/GameState.h"
+#include "event/VariableStore.h"
 #include "map/GameMap.h"
 #include "map/MapView.h"
 #include "shell/ErrorScreen.h"
@@ -14,6 +17,7 @@
 #include "shell/FrameStages.h"
 #include "shell/LauncherSettings.h"
 #include "shell/ReplayFile.h"
+#include "shell/RuntimeHost.h"
 
 #include <array>
 #include <memory>
@@ -72,13 +76,17 @@ public:
     RuntimeOptions options;
     core::Session session;
     core::InputState input;
-    core::KeyConfig keyConfig;
     core::ReplayLog replay;
     bool replayPlaying = false;
     bool replayStopRequested = false;
     ErrorScreen errors;
     data::GameInfo gameInfo;
     LauncherSettings launcher;
+    data::Databases databases;
+    // The main event object's game state: system variables, key configuration.
+    event::GameState gameState;
+    RuntimeHost host;
+    event::VariableStore variables;
     FrameClock clock;
     FrameStages stages;
     std::array<int64_t, 5> frameStartHistory{};
@@ -89,6 +97,8 @@ public:
 
 private:
     void registerFonts();
+    // A data file went missing during a play cycle's set-up: the program ends.
+    void endForMissingData();
     void placeParty();
     void drawFrame();
     void keepRecordedCycle();

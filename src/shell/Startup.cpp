@@ -1,5 +1,6 @@
 // Start-up (once per process) and shutdown.
 #include "core/Text.h"
+#include "data/DatabaseFile.h"
 #include "kit/Kit.h"
 #include "shell/Runtime.h"
 
@@ -83,6 +84,17 @@ bool Runtime::startUp() {
     }
     kit.setWindowTitle(gameInfo.title());
     launcher.write(kit.folder(), 0, launcher.softModeFlag, 0);
+
+    // The databases: a missing file (its message box was shown) or a failed
+    // checksum ends the program here.
+    const data::DbLoad loaded = data::loadDatabases(databases, kit, errors);
+    if (loaded == data::DbLoad::Missing || loaded == data::DbLoad::ChecksumFailed) {
+        kit.fonts().deleteAllFonts();
+        kit.end();
+        kit.fonts().unregisterFontFiles();
+        exitStatus = kExitDataError;
+        return false;
+    }
     kit.log(core::sjis("タイトル処理開始\n"));
     firstPlayCycle_ = true;
     return true;

@@ -10,8 +10,45 @@
 
 namespace shell {
 
+namespace {
+
+using nlohmann::json;
+
+// The variable store, the system variables and strings, the start position and
+// an outline of the databases.
+void addVariables(json& j, const Runtime& rt) {
+    const event::VariableStore& v = rt.variables;
+    auto set = [&](size_t i) { return i < v.variableSets.size() ? json(v.variableSets[i]) : json::array(); };
+    j["variables"] = set(0);
+    json spare = json::array();
+    for (size_t i = 1; i <= 9; ++i) spare.push_back(set(i));
+    j["spareVariables"] = spare;
+    json strings = json::array();
+    for (const std::string& s : v.stringVariables) strings.push_back(kit::cp932ToUtf8(s));
+    j["strings"] = strings;
+    const event::SystemVariables& sys = v.systemVariables();
+    json sv = json::array(), ss = json::array();
+    for (int i = 0; i < event::SystemVariables::kVariableCount; ++i) sv.push_back(sys.read(rt.gameState, i));
+    for (int i = 0; i < event::SystemVariables::kStringCount; ++i) ss.push_back(kit::cp932ToUtf8(sys.readString(i)));
+    j["systemVariables"] = sv;
+    j["systemStrings"] = ss;
+    j["start"] = {rt.session.startMap, rt.session.startX, rt.session.startY};
+    auto outline = [](const data::Database& db) {
+        json types = json::array();
+        for (int t = 0; t < db.typeCount(); ++t)
+            types.push_back({{"name", kit::cp932ToUtf8(db.typeName(t))},
+                             {"items", db.itemCount(t)},
+                             {"entries", std::max(db.entryCount(t), 0)}});
+        return types;
+    };
+    j["databases"] = {{"user", outline(rt.databases.user)},
+                      {"changeable", outline(rt.databases.changeable)},
+                      {"system", outline(rt.databases.system)}};
+}
+
+} // namespace
+
 std::string stateDumpJson(const Runtime& rt) {
-    using nlohmann::json;
     json j;
     j["frame"] = rt.kit.framesDone();
     j["runState"] = rt.session.runState;
@@ -19,7 +56,7 @@ std::string stateDumpJson(const Runtime& rt) {
     j["testMode"] = rt.session.testMode;
     j["tileSize"] = rt.session.tileSize;
     j["frameStep"] = rt.session.frameStep;
-    j["frameCounter"] = rt.session.frameCounter;
+    j["frameCounter"] = rt.gameState.frameCounter;
     j["frameSkip"] = rt.session.frameSkipLevel;
     j["title"] = kit::cp932ToUtf8(rt.gameInfo.title());
     j["map"] = rt.session.currentMap;
@@ -28,9 +65,7 @@ std::string stateDumpJson(const Runtime& rt) {
                     {"tileSet", m.data.tileSet}, {"events", m.data.events.size()}, {"frameCounter", m.frameCounter},
                     {"loopHorizontal", m.loopHorizontal}, {"loopVertical", m.loopVertical}};
     j["hero"] = nullptr;
-    j["variables"] = json::array();
-    j["strings"] = json::array();
-    j["systemVariables"] = json::array();
+    addVariables(j, rt);
     json errors = json::array();
     for (const ErrorRecord& e : rt.errors.records())
         errors.push_back({{"frame", e.frame}, {"message", e.message}, {"location", e.location}, {"detail", e.detail}});

@@ -4,6 +4,8 @@
 #include "core/GameRandom.h"
 #include "core/Text.h"
 
+#include "support/RecordingErrors.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -13,14 +15,7 @@ using core::InputState;
 
 namespace {
 
-class RecordingErrors : public core::ErrorReporter {
-public:
-    void showErrorScreen(std::string_view m, std::string_view, std::string_view) override { messages.emplace_back(m); }
-    std::string errorLocationLine() const override { return {}; }
-    void publishLocation(int, int, int) override {}
-    void requestExit(int) override {}
-    std::vector<std::string> messages;
-};
+using testsupport::RecordingErrors;
 
 // Drives InputState frame by frame with pad-1 direction bits and keys.
 struct Driver {

@@ -4,18 +4,13 @@
 #include "core/GameRandom.h"
 #include "core/Text.h"
 
+#include "support/RecordingErrors.h"
+
 #include <gtest/gtest.h>
 
 namespace {
 
-class RecordingErrors : public core::ErrorReporter {
-public:
-    void showErrorScreen(std::string_view m, std::string_view, std::string_view) override { messages.emplace_back(m); }
-    std::string errorLocationLine() const override { return {}; }
-    void publishLocation(int, int, int) override {}
-    void requestExit(int) override {}
-    std::vector<std::string> messages;
-};
+using testsupport::RecordingErrors;
 
 TEST(ReplayLog, IdleFramesAreRunsOfAtMost240) {
     core::GameRandom rnd([] { return 77u; });
@@ -53,7 +48,7 @@ TEST(ReplayLog, RunRecordsArePlayedAndConsumedInPlace) {
     log.playbackInputs(rnd, errors, stop);
     EXPECT_TRUE(stop);
     ASSERT_EQ(errors.messages.size(), 1u);
-    EXPECT_EQ(errors.messages[0], core::sjis("リプレイデータが終了しました"));
+    EXPECT_EQ(errors.messages[0], "リプレイデータが終了しました");
     EXPECT_EQ(log.framesPlayed(), 5);
 }
 
@@ -79,7 +74,7 @@ TEST(ReplayLog, SeedChecksOnlyFromPositionTen) {
     log.playbackInputs(rnd, errors, stop);
     EXPECT_FALSE(stop);
     ASSERT_EQ(errors.messages.size(), 1u);  // position 5 skipped, position 10 compared
-    EXPECT_EQ(errors.messages[0], core::sjis("乱数シードが違います 保存=456 現在=9"));
+    EXPECT_EQ(errors.messages[0], "乱数シードが違います 保存=456 現在=9");
 }
 
 TEST(GameRandom, ModesAndLazySeed) {

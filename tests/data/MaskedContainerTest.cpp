@@ -1,5 +1,7 @@
 #include "data/MaskedContainer.h"
 
+#include "core/GameRandom.h"
+
 #include <gtest/gtest.h>
 
 #include <numeric>
@@ -22,6 +24,23 @@ TEST(MaskRegion, MaskingTwiceRestoresAnyRange) {
             if (end - start > 4) EXPECT_NE(buf, original) << start << ".." << end;
             data::maskRegion(buf, start, end, seeds, 3, data::ChecksumMode::None, nullptr);
             EXPECT_EQ(buf, original) << start << ".." << end;
+        }
+}
+
+TEST(MaskRegion, PassesFollowTheRuntimeGeneratorByteForByte) {
+    // The plain definition: pass p XORs every (1, 2, 5)-th byte with rand() >> 12 after srand(seed p).
+    for (size_t start : {0u, 3u})
+        for (size_t length : {0u, 1u, 7u, 8u, 9u, 40u, 41u, 1003u}) {
+            const uint8_t seeds[3] = {(uint8_t)(length + 1), 77, 255};
+            auto expected = sample(start + length + 5);
+            auto buf = expected;
+            const size_t steps[3] = {1, 2, 5};
+            for (int pass = 0; pass < 3; ++pass) {
+                core::MsRand rand(seeds[pass]);
+                for (size_t i = start; i < start + length; i += steps[pass]) expected[i] ^= (uint8_t)(rand.next() >> 12);
+            }
+            data::maskRegion(buf, start, start + length, seeds, 3, data::ChecksumMode::None, nullptr);
+            EXPECT_EQ(buf, expected) << start << " + " << length;
         }
 }
 

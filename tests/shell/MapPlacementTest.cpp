@@ -1,6 +1,6 @@
-// The party placed on the start map, run in-process so the map list can be given
-// directly (it comes from the system database in a full game).
-#include "authoring/MapWriter.h"
+// The party placed on the start map, run in-process so that the map and the
+// screen can be looked at directly.
+#include "authoring/GameBuilder.h"
 #include "kit/Kit.h"
 #include "shell/Runtime.h"
 #include "support/ImageFiles.h"
@@ -19,7 +19,7 @@ struct InProcessRun {
     int setUps = 0;
     int exitStatus = -1;
 
-    InProcessRun(const json& description, int frames, bool withMapList = true) {
+    InProcessRun(const json& description, int frames) {
         authoring::buildGame(description, dir.path());
         // A one-colour 32 x 32 base tile.
         dir.write("Data/MapChip/base.png",
@@ -34,14 +34,6 @@ struct InProcessRun {
         o.noWait = true;
         kit = kit::Kit::create(o);
         rt = std::make_unique<shell::Runtime>(*kit, shell::RuntimeOptions{});
-        if (withMapList) {
-            const auto list = authoring::mapListFrom(description);
-            rt->gameMap.mapList = [list](int number) {
-                for (const auto& r : list)
-                    if (r.number == number) return map::MapListEntry{r.fileName, r.loopMode, r.panorama};
-                return map::MapListEntry{};
-            };
-        }
         rt->gameMap.onSetUp = [this](map::GameMap&) { ++setUps; };
         exitStatus = rt->run();
     }
@@ -53,9 +45,9 @@ struct InProcessRun {
 };
 
 json game(json maps) {
-    return json{{"title", "T"},
-                {"tileSets", json::array({json{{"base", "MapChip\\base.png"}, {"baseTiles", 1}}})},
-                {"maps", std::move(maps)}};
+    json d{{"title", "T"}, {"tileSets", json::array({json{{"base", "MapChip\\base.png"}, {"baseTiles", 1}}})}};
+    if (!maps.is_null()) d["maps"] = std::move(maps);
+    return d;
 }
 
 TEST(Placement, LoadsTheStartMapOnceAndDrawsIt) {
@@ -83,11 +75,34 @@ TEST(Placement, AMapThatCannotLoadEndsThePlayWithStatusOne) {
     EXPECT_EQ(missing.setUps, 0);
 }
 
-TEST(Placement, WithoutAMapListThePartyWaits) {
-    InProcessRun r(game(json::array({json{{"width", 2}, {"height", 2}}})), 3, false);
+TEST(Placement, TheMapListGivesLoopAndPanorama) {
+    InProcessRun r(game(json::array({json{{"number", 0}, {"width", 3}, {"height", 3}, {"loop", "vertical"},
+                                          {"panorama", 4}}})),
+                   2);
     EXPECT_EQ(r.exitStatus, 0);
-    EXPECT_EQ(r.rt->session.currentMap, -1);
-    EXPECT_FALSE(r.rt->gameMap.loaded);
+    EXPECT_TRUE(r.rt->gameMap.loopVertical);
+    EXPECT_FALSE(r.rt->gameMap.loopHorizontal);
+    EXPECT_EQ(r.rt->gameMap.panorama, 4);
+    EXPECT_EQ(r.rt->gameMap.data.width, 3);
+}
+
+TEST(Placement, AStartMapMissingFromTheListEndsThePlay) {
+    json d = game(json::array({json{{"width", 2}, {"height", 2}}}));
+    d["databases"] = {{"system", json::array({json{{"name", "Start position"}, {"entries", {{7, 0, 0}}}}})}};
+    InProcessRun r(d, 3);
+    EXPECT_EQ(r.exitStatus, shell::kExitDataError);
+    EXPECT_EQ(r.rt->session.currentMap, 7);
+    ASSERT_FALSE(r.rt->errors.records().empty());
+    EXPECT_EQ(r.rt->errors.records()[0].message, "エラー：存在しないデータ番号を読みに行っています");
+}
+
+TEST(Placement, ADescriptionWithoutMapsGetsOneBlankMap) {
+    InProcessRun r(game(nullptr), 2);
+    EXPECT_EQ(r.exitStatus, 0);
+    EXPECT_TRUE(r.rt->gameMap.loaded);
+    EXPECT_EQ(r.rt->gameMap.data.width, 20);
+    EXPECT_EQ(r.rt->gameMap.data.height, 15);
+    EXPECT_TRUE(r.boxTexts().size() <= 1u);  // the first-run box only
 }
 
 } // namespace

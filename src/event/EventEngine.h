@@ -1,0 +1,55 @@
+#pragma once
+// The interpreters of a play cycle and their order in a frame: parallel common
+// events, then the main interpreter, which picks its next piece of work (a
+// reserved common event, a map event's start request, an auto-run common event).
+#include "event/CommandTable.h"
+#include "event/EventContext.h"
+#include "event/Interpreter.h"
+
+#include <memory>
+#include <vector>
+
+namespace event {
+
+// One parallel common event: its interpreter exists while the trigger's condition holds.
+struct ParallelCommonRunner {
+    int commonEvent = 0;
+    std::unique_ptr<Interpreter> interpreter;
+};
+
+class EventEngine {
+public:
+    EventEngine(EventContext& context, const CommandTable& table);
+
+    // New play cycle: a fresh main interpreter with the auto-run list of the common events.
+    void reset();
+    // Parallel common events start over: one runner per parallel common event, in order.
+    void buildParallelRunners();
+    // Parallel common events, then the main interpreter (map event interpreters run
+    // with their events, before these).
+    void runFrame();
+    // The refresh asked for by conditionsDirty: page selection and parallel runners.
+    void refreshConditions();
+    // The work of an idle main interpreter; true when it started something.
+    bool pickWork(Interpreter& main);
+    // Whether a common event's trigger condition holds now.
+    bool commonConditionHolds(int number);
+
+    Interpreter& main() { return *main_; }
+    const std::vector<ParallelCommonRunner>& runners() const { return runners_; }
+    EventContext& context() { return context_; }
+    const CommandTable& table() const { return table_; }
+    // Refreshing map event pages belongs to the map; it registers here.
+    std::function<void()> refreshMapEventPages;
+    // Polling a waiting key input command belongs to the input commands.
+    std::function<void(Interpreter&)> pollKeyInput;
+
+private:
+    EventContext& context_;
+    const CommandTable& table_;
+    std::unique_ptr<Interpreter> main_;
+    std::vector<int> autoRun_;
+    std::vector<ParallelCommonRunner> runners_;
+};
+
+} // namespace event

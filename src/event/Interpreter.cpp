@@ -1,0 +1,201 @@
+#include "event/Interpreter.h"
+
+#include "core/ErrorReporter.h"
+#include "core/Session.h"
+#include "core/Text.h"
+#include "event/EventEngine.h"
+#include "event/VarId.h"
+
+namespace event {
+
+namespace {
+
+std::string stepLimitMessage(int mapEvent, int commonEvent, int pc) {
+    return core::sjis("1フレームあたりの処理が50000個を越えました！ イベント") + std::to_string(mapEvent) +
+           core::sjis(" (コモン") + std::to_string(commonEvent) + core::sjis(") ") + std::to_string(pc) +
+           core::sjis("行");
+}
+
+} // namespace
+
+Interpreter::Interpreter(EventEngine& engine, bool isMain, int depth)
+    : engine_(engine), isMain_(isMain), depth_(depth) {}
+
+EventContext& Interpreter::context() { return engine_.context(); }
+
+void Interpreter::start(const data::CommandList* list, int mapEvent, int commonEvent) {
+    EventContext& ctx = context();
+    startMap_ = ctx.session.currentMap;
+    mapEvent_ = mapEvent;
+    commonEvent_ = commonEvent;
+    list_ = list;
+    pc = 0;
+    branchResults.fill(0);
+    waitingForMessage = waitAllMoves = keyInputPending = false;
+    waitFrames = 0;
+    stepCount_ = 0;
+    child_.reset();
+    loopIndents.clear();
+    loopCounters.clear();
+}
+
+void Interpreter::startCopy(const data::CommandList& list, int mapEvent, int commonEvent) {
+    ownList_ = list;
+    start(&ownList_, mapEvent, commonEvent);
+}
+
+bool Interpreter::startChild(const data::CommandList* list, int mapEvent, int commonEvent) {
+    if (depth_ + 1 > kMaxCallDepth) {
+        // A call nested this deep is a runaway recursion: refused, never a crash.
+        if (context().session.testMode)
+            context().errors.showErrorScreen(core::sjis("イベントの呼び出しが深すぎるため、呼び出しを中止しました"),
+                                             context().errors.errorLocationLine(),
+                                             core::sjis("深さ ") + std::to_string(depth_ + 1));
+        return false;
+    }
+    child_ = std::make_unique<Interpreter>(engine_, false, depth_ + 1);
+    child_->start(list, mapEvent, commonEvent);
+    return true;
+}
+
+void Interpreter::publishLocation() { context().errors.publishLocation(mapEvent_, commonEvent_, pc); }
+
+void Interpreter::end() {
+    EventContext& ctx = context();
+    list_ = nullptr;
+    loopIndents.clear();
+    loopCounters.clear();
+    if (!ctx.session.sceneRebuild && isMain_ && mapEvent_ >= 0 && ctx.characters.eventOnMap(mapEvent_))
+        ctx.characters.restoreDirection(mapEvent_);
+}
+
+void Interpreter::skipBranch() {
+    if (!list_ || pc < 0 || (size_t)pc >= list_->size()) return;
+    const uint8_t indent = (*list_)[pc].indent;
+    while ((size_t)pc + 1 < list_->size() && (*list_)[pc + 1].indent != indent) ++pc;
+}
+
+void Interpreter::runFrame() {
+    EventContext& ctx = context();
+    if (ctx.session.frameInterrupted) return;
+    stepCount_ = 0;
+    for (;;) {
+        if (++stepCount_ > kStepLimit) {
+            ctx.errors.showErrorScreen(stepLimitMessage(mapEvent_, commonEvent_, pc), "", "");
+            stepCount_ = 0;
+            waitFrames = 5;
+        }
+        if (child_) {
+            child_->runFrame();
+            if (ctx.session.frameInterrupted) return;
+            if (!child_->isRunning()) child_.reset();
+            if (child_) return;
+        }
+        if (waitingForMessage) return;
+        if (!advanceNextFrame) {
+            advanceNextFrame = true;
+            ++pc;
+            return;
+        }
+        if (ctx.queries.screenTransitionWaiting()) return;
+        if (waitAllMoves) {
+            if (ctx.characters.anyMovingByRoute()) return;
+            waitAllMoves = false;
+        }
+        if (ctx.queries.scrollWaiting()) return;
+        if (keyInputPending) {
+            if (engine_.pollKeyInput) engine_.pollKeyInput(*this);
+            return;
+        }
+        if (waitFrames > 0) {
+            waitFrames -= ctx.session.frameStep;
+            return;
+        }
+        if (ctx.session.runState == core::kReturnToTitle) return;
+        if (!isRunning()) {
+            if (isMain_ && depth_ == 0) engine_.pickWork(*this);
+            if (!isRunning()) return;
+        }
+        publishLocation();
+        if (!stepCommands()) return;
+        if (ctx.session.runState <= 0) return;
+        if (ctx.values.takeDatabaseRangeError())
+            ctx.errors.showErrorScreen("Ev" + std::to_string(mapEvent_) + " Common" + std::to_string(commonEvent_) +
+                                           " Line" + std::to_string(pc) +
+                                           core::sjis(" DBの存在しない部分を読みに行こうとしました"),
+                                       "", "");
+        if (ctx.session.frameInterrupted) return;
+        ++pc;
+    }
+}
+
+bool Interpreter::stepCommands() {
+    EventContext& ctx = context();
+    const CommandTable& table = engine_.table();
+    for (bool first = true;; first = false) {
+        if (!first) {
+            ++pc;
+            publishLocation();
+            ++stepCount_;
+        }
+        if (stepCount_ > kStepLimit) {
+            ctx.errors.showErrorScreen(stepLimitMessage(mapEvent_, commonEvent_, pc),
+                                       core::sjis("永久ループになっていないかご確認下さい"), "");
+            stepCount_ = 0;
+            waitFrames = 5;
+            return false;
+        }
+        if (!list_ || pc < 0 || (size_t)pc >= list_->size()) {
+            end();
+            return true;
+        }
+        if (ctx.session.runState == core::kQuit) return false;
+        const data::EventCommand& cmd = (*list_)[pc];
+        currentArgs_ = cmd.ints;
+        if (table.kind(cmd.code()) == CommandKind::Inline) {
+            table.execute(*this, cmd);
+            if (!list_) return true;
+            continue;
+        }
+        return table.execute(*this, cmd);
+    }
+}
+
+int32_t Interpreter::translateInt(int32_t v) const {
+    return event::translateInt(EventScope{mapEvent_, commonEvent_, startMap_}, v);
+}
+
+int32_t Interpreter::translateString(int32_t v) const {
+    return event::translateString(EventScope{mapEvent_, commonEvent_, startMap_}, v);
+}
+
+int32_t Interpreter::readInt(int32_t v) {
+    if (v < 1000000) return v;
+    ValueStore& s = context().values;
+    s.setMapSelector(startMap_);
+    return s.readInt(translateInt(v));
+}
+
+void Interpreter::writeInt(int32_t v, int32_t value) {
+    ValueStore& s = context().values;
+    s.setMapSelector(startMap_);
+    s.writeInt(translateInt(v), value);
+}
+
+std::string Interpreter::readString(int32_t v) {
+    ValueStore& s = context().values;
+    s.setMapSelector(startMap_);
+    return s.readString(translateString(v));
+}
+
+void Interpreter::writeString(int32_t v, const std::string& str) {
+    ValueStore& s = context().values;
+    s.setMapSelector(startMap_);
+    s.writeString(translateString(v), str);
+}
+
+std::string Interpreter::expand(std::string_view text) {
+    return context().text.expand(text, mapEvent_, commonEvent_, startMap_);
+}
+
+} // namespace event

@@ -1,0 +1,88 @@
+#pragma once
+// One running command list: its position, branch and loop stacks, waits, and at
+// most one child started by an event call.
+#include "data/EventCommand.h"
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace event {
+
+class EventEngine;
+struct EventContext;
+
+class Interpreter {
+public:
+    static constexpr int kStepLimit = 50000;
+    static constexpr int kMaxCallDepth = 1000;
+
+    Interpreter(EventEngine& engine, bool isMain = false, int depth = 0);
+
+    // Starts on a list owned elsewhere (a common event's commands) ...
+    void start(const data::CommandList* list, int mapEvent, int commonEvent);
+    // ... or on a copy the interpreter keeps (map event pages, picked work).
+    void startCopy(const data::CommandList& list, int mapEvent, int commonEvent);
+    // One frame of work.
+    void runFrame();
+    bool isRunning() const { return list_ != nullptr; }
+    // The inner command loop: true when the command at pc is finished.
+    bool stepCommands();
+    // End of the list (also the end-event commands).
+    void end();
+    // Passes over a branch body to the next command at the current command's indent.
+    void skipBranch();
+
+    // Starts a child on a list; false (nothing started) when calls are nested too deep.
+    bool startChild(const data::CommandList* list, int mapEvent, int commonEvent);
+    Interpreter* child() { return child_.get(); }
+
+    // Variable access relative to this interpreter's events.
+    int32_t translateInt(int32_t v) const;
+    int32_t translateString(int32_t v) const;
+    int32_t readInt(int32_t v);
+    void writeInt(int32_t v, int32_t value);
+    std::string readString(int32_t v);
+    void writeString(int32_t v, const std::string& s);
+    // Escape codes of a text, expanded for this interpreter.
+    std::string expand(std::string_view text);
+
+    // Flow-control state (the command handlers work on it).
+    int32_t pc = 0;
+    int32_t waitFrames = 0;
+    bool waitingForMessage = false;
+    bool waitAllMoves = false;
+    bool keyInputPending = false;
+    bool advanceNextFrame = true;
+    std::array<int32_t, 256> branchResults{};  // by (unsigned) indent
+    std::vector<int32_t> loopIndents, loopCounters;
+
+    bool isMain() const { return isMain_; }
+    int depth() const { return depth_; }
+    int32_t mapEvent() const { return mapEvent_; }
+    int32_t commonEvent() const { return commonEvent_; }
+    int32_t startMap() const { return startMap_; }
+    const data::CommandList* list() const { return list_; }
+    const std::vector<int32_t>& currentArgs() const { return currentArgs_; }
+    EventEngine& engine() { return engine_; }
+    EventContext& context();
+
+private:
+    void publishLocation();
+
+    EventEngine& engine_;
+    bool isMain_;
+    int depth_;
+    int32_t startMap_ = 0;
+    int32_t mapEvent_ = -1;
+    int32_t commonEvent_ = -1;
+    int32_t stepCount_ = 0;
+    const data::CommandList* list_ = nullptr;
+    data::CommandList ownList_;
+    std::vector<int32_t> currentArgs_;
+    std::unique_ptr<Interpreter> child_;
+};
+
+} // namespace event

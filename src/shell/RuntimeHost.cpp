@@ -1,0 +1,38 @@
+#include "shell/RuntimeHost.h"
+
+#include "kit/Kit.h"
+#include "shell/Runtime.h"
+
+namespace shell {
+
+void RuntimeHost::applyFrameSkipLevel(int level) { rt_.setFrameSkipLevel(level); }
+
+void RuntimeHost::setMouseCursorVisible(bool visible) { rt_.kit.setMouseCursorVisible(visible); }
+
+int RuntimeHost::mouseX() const { return rt_.input.mouseX; }
+int RuntimeHost::mouseY() const { return rt_.input.mouseY; }
+
+void RuntimeHost::moveMouse(int x, int y) {
+    // The pointer lives in window pixels; the game's position is what the input reports.
+    const double m = rt_.kit.windowMagnification();
+    rt_.kit.setMousePos((int)(x * m), (int)(y * m));
+    rt_.input.mouseX = x;
+    rt_.input.mouseY = y;
+}
+
+kit::LocalTime RuntimeHost::localTime() const { return rt_.kit.localTime(); }
+
+bool RuntimeHost::softwareMode() const { return rt_.launcher.softModeFlag == 1; }
+
+std::string RuntimeHost::proxyText(int which) const {
+    return which == 0 ? rt_.launcher.proxy : rt_.launcher.proxyPort;
+}
+
+void RuntimeHost::setProxyText(int which, std::string_view text) {
+    // Game.ini holds one value per line: a line break would end the value and
+    // start a setting of its own, so the text ends there.
+    text = text.substr(0, text.find_first_of("\r\n"));
+    (which == 0 ? rt_.launcher.proxy : rt_.launcher.proxyPort).assign(text);
+}
+
+} // namespace shell
