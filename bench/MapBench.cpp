@@ -16,13 +16,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-struct NoErrors final : core::ErrorReporter {
-    void showErrorScreen(std::string_view, std::string_view, std::string_view) override {}
-    std::string errorLocationLine() const override { return {}; }
-    void publishLocation(int, int, int) override {}
-    void requestExit(int) override {}
-};
-
 // A game folder of its own under the temporary folder, removed at the end.
 struct Folder {
     fs::path path;
@@ -88,7 +81,7 @@ void DrawFullScreen500(benchmark::State& state) {
     writeImage(*kit, folder.path / "Data" / "MapChip" / "base.png", 8 * ts, 8 * ts, 1);
     writeImage(*kit, folder.path / "Data" / "MapChip" / "water.png", 3 * ts, 5 * ts, 2);
     writeImage(*kit, folder.path / "Data" / "MapChip" / "grass.png", ts, 5 * ts, 3);
-    NoErrors errors;
+    core::SilentErrors errors;
     map::GameMap gameMap(*kit, errors);
     map::MapView view(*kit, errors);
     view.renderer.setGeometry(ts, scale);
@@ -121,7 +114,7 @@ void LoadMap500With1000Events(benchmark::State& state) {
     FILE* f = std::fopen((folder.path / "Data" / "MapData" / "big.mps").c_str(), "wb");
     std::fwrite(image.data(), 1, image.size(), f);
     std::fclose(f);
-    NoErrors errors;
+    core::SilentErrors errors;
     data::MapData m;
     for (auto _ : state) {
         if (!data::loadMapFile(*kit, errors, m, "MapData\\big.mps")) state.SkipWithError("the map did not load");

@@ -257,7 +257,7 @@ TEST(LoadCommonEvents, DamagedFileFailsWithTheRecordBox) {
     EXPECT_FALSE(f.load(list));
     EXPECT_TRUE(list.empty());
     EXPECT_EQ(f.boxes(), std::vector<std::string>{f.recordBox});
-    EXPECT_EQ(f.errors.exitRequested, 0);
+    EXPECT_EQ(f.errors.exitStatus, 0);
 }
 
 TEST(LoadCommonEvents, RecordMarkerBoxesAndTheLoadGoesOn) {
@@ -282,9 +282,9 @@ TEST(LoadCommonEvents, ChecksumCoversTheDecodedBytesOnly) {
         f.write("Data/BasicData/CommonEvent.dat", image);
         CommonEventList list;
         EXPECT_FALSE(f.load(list));
-        ASSERT_EQ(f.errors.screens.size(), 1u);
-        EXPECT_EQ(f.errors.screens[0].message, data::checksumMessage("Data\\BasicData\\CommonEvent.dat"));
-        EXPECT_EQ(f.errors.exitRequested, 1);
+        ASSERT_EQ(f.errors.messages.size(), 1u);
+        EXPECT_EQ(f.errors.messages[0], kit::cp932ToUtf8(data::checksumMessage("Data\\BasicData\\CommonEvent.dat")));
+        EXPECT_EQ(f.errors.exitStatus, 1);
     }
     {
         Loader f;
@@ -293,7 +293,7 @@ TEST(LoadCommonEvents, ChecksumCoversTheDecodedBytesOnly) {
         f.write("Data/BasicData/CommonEvent.dat", image);
         CommonEventList list;
         EXPECT_TRUE(f.load(list));
-        EXPECT_TRUE(f.errors.screens.empty());
+        EXPECT_TRUE(f.errors.messages.empty());
     }
 }
 

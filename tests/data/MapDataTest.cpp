@@ -202,7 +202,7 @@ TEST(LoadMapFile, Messages) {
     EXPECT_EQ(boxes[0], "読み込みエラー|マップファイル名が設定されていないマップに移動しようとしました。");
     EXPECT_EQ(boxes[1], "読み込みエラー|マップファイル " + f.kit->folder().root() + "/Data\\MapData\\none.mps がありません");
     EXPECT_EQ(boxes[2], "マップ移動エラー|エラー：マップデータ MapData\\bad.mps が破損しているか、\nマップファイル形式ではありません。");
-    EXPECT_EQ(f.errors.exitRequested, 0);
+    EXPECT_EQ(f.errors.exitStatus, 0);
 }
 
 TEST(LoadMapFile, GoodAndTamperedFiles) {
@@ -216,9 +216,9 @@ TEST(LoadMapFile, GoodAndTamperedFiles) {
     tampered[60] ^= 0x40;  // inside the layers; the mask never changes that bit
     f.write("Data/MapData/t.mps", tampered);
     EXPECT_FALSE(f.load(m, "MapData\\t.mps"));
-    ASSERT_EQ(f.errors.screens.size(), 1u);
-    EXPECT_EQ(f.errors.screens[0].message, data::checksumMessage("Data\\MapData\\t.mps"));
-    EXPECT_EQ(f.errors.exitRequested, 1);
+    ASSERT_EQ(f.errors.messages.size(), 1u);
+    EXPECT_EQ(f.errors.messages[0], kit::cp932ToUtf8(data::checksumMessage("Data\\MapData\\t.mps")));
+    EXPECT_EQ(f.errors.exitStatus, 1);
 }
 
 } // namespace

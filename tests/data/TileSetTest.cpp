@@ -109,8 +109,8 @@ TEST(LoadTileSets, GoodFileAndChecksum) {
     tampered[20] ^= 0x40;  // a letter of the first name
     f.write("Data/BasicData/TileSetData.dat", tampered);
     EXPECT_FALSE(f.load());
-    ASSERT_EQ(f.errors.screens.size(), 1u);
-    EXPECT_EQ(f.errors.exitRequested, 1);
+    ASSERT_EQ(f.errors.messages.size(), 1u);
+    EXPECT_EQ(f.errors.exitStatus, 1);
 }
 
 } // namespace

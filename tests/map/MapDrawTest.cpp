@@ -232,7 +232,7 @@ TEST(MapDraw, AMissingImageIsReportedOnceAndTheGameGoesOn) {
     EXPECT_EQ(s.boxes(), std::vector<std::string>{"ファイル読み込みエラー|■LoadGraphic error:ファイル " +
                                                   s.kit->folder().root() +
                                                   "/Data\\MapChip\\nowhere.png が見つかりません\n"});
-    EXPECT_EQ(s.errors.exitRequested, 0);
+    EXPECT_EQ(s.errors.exitStatus, 0);
 }
 
 TEST(MapDraw, ANegativeTileEndsTheGame) {
@@ -244,7 +244,7 @@ TEST(MapDraw, ANegativeTileEndsTheGame) {
     s.gameMap.scrollX = 4 * 32;
     s.draw();
     EXPECT_EQ(s.boxes(), std::vector<std::string>{"Error!|タイル番号が異常です=>-5 位置(Layer1 X:2 Y:-1)"});
-    EXPECT_EQ(s.errors.exitRequested, 1);
+    EXPECT_EQ(s.errors.exitStatus, 1);
     EXPECT_TRUE(s.view.renderer.stopped());
 }
 

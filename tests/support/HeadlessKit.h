@@ -1,8 +1,8 @@
 #pragma once
-// A headless kit on a fresh game folder, and an error reporter that records what
+// A headless kit on a fresh game folder with an error reporter that records what
 // it is asked to show: for loaders and drawing tested without the whole player.
-#include "core/ErrorReporter.h"
 #include "kit/Kit.h"
+#include "support/RecordingErrors.h"
 #include "support/TempDir.h"
 
 #include <memory>
@@ -11,25 +11,10 @@
 
 namespace testsupport {
 
-struct RecordingReporter final : core::ErrorReporter {
-    struct Screen {
-        std::string message, location, detail;  // CP932
-    };
-    std::vector<Screen> screens;
-    int exitRequested = 0;  // the status asked for, 0 when none
-
-    void showErrorScreen(std::string_view m, std::string_view l, std::string_view d) override {
-        screens.push_back({std::string(m), std::string(l), std::string(d)});
-    }
-    std::string errorLocationLine() const override { return {}; }
-    void publishLocation(int, int, int) override {}
-    void requestExit(int status) override { exitRequested = status; }
-};
-
 struct HeadlessKit {
     TempDir dir;
     std::unique_ptr<kit::Kit> kit;
-    RecordingReporter errors;
+    RecordingErrors errors;
 
     HeadlessKit() {
         kit::KitOptions o;
