@@ -1,7 +1,10 @@
 #include "authoring/GameBuilder.h"
 
+#include "authoring/CommonEventWriter.h"
 #include "authoring/DatabaseWriter.h"
 #include "authoring/GameDatWriter.h"
+#include "authoring/MapWriter.h"
+#include "authoring/TileSetWriter.h"
 #include "kit/Encoding.h"
 
 #include <fstream>
@@ -16,6 +19,17 @@ std::string gameText(const nlohmann::json& value, const std::string& where) {
     std::string s = kit::utf8ToCp932(value.get<std::string>(), &ok);
     if (!ok) throw DescriptionError(where + ": the text has characters that Shift-JIS cannot hold");
     return s;
+}
+
+fs::path pathInside(const fs::path& out, const std::string& gamePath, const std::string& where) {
+    std::string rel = gamePath;
+    for (char& c : rel)
+        if (c == '\\') c = '/';
+    fs::path p(rel);
+    bool ok = !rel.empty() && p.is_relative() && rel.find(':') == std::string::npos;
+    for (const auto& part : p) ok = ok && part != "..";
+    if (!ok) throw DescriptionError(where + ": '" + gamePath + "' must name a file inside the game folder");
+    return out / p;
 }
 
 void writeFile(const fs::path& path, const std::vector<uint8_t>& bytes) {
@@ -50,7 +64,10 @@ void buildGame(const nlohmann::json& d, const fs::path& out, const BuildOptions&
     if (!d.is_object()) throw DescriptionError("the description must be a JSON object");
     fs::create_directories(out);
     writeFile(out / "Game.dat", buildGameDat(d, o.seed));
-    writeDatabases(d, out, o.seed);
+    writeDatabases(withMapList(d), out, o.seed);
+    writeCommonEvents(d, out, o);
+    writeTileSets(d, out, o);
+    writeMaps(d, out, o);
     copyAssets(d, out, o);
 }
 

@@ -30,6 +30,11 @@ void buildGame(const nlohmann::json& description, const std::filesystem::path& o
 // UTF-8 text of the description as CP932 bytes for the game files.
 std::string gameText(const nlohmann::json& value, const std::string& where);
 
+// The place of a file named the game's way ("Data\\MapData\\a.mps") inside `outDir`;
+// names that would leave the folder are refused.
+std::filesystem::path pathInside(const std::filesystem::path& outDir, const std::string& gamePath,
+                                 const std::string& where);
+
 // Writes bytes to a file, creating its folders.
 void writeFile(const std::filesystem::path& path, const std::vector<uint8_t>& bytes);
 

@@ -1,6 +1,7 @@
 #pragma once
 // The records every script is made of: event commands (a code with integer and
-// text arguments, an indent) and move routes.
+// text arguments, an indent) and move routes, with their binary readers and
+// writers (common events, map event pages and save files share them).
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -8,10 +9,15 @@
 
 namespace data {
 
+class DataReader;
+class DataWriter;
+
 struct RouteCommand {
     uint8_t code = 0;
     std::vector<int32_t> args;
     std::string text;
+
+    bool operator==(const RouteCommand&) const = default;
 };
 
 struct MoveRoute {
@@ -22,6 +28,8 @@ struct MoveRoute {
     uint8_t pageOptions = 0;  // bit 0 stepAnim, 1 walkAnim, 2 directionFix, 3 passThrough, 4 onTop, 5 fullHeight, 6 half row higher
     uint8_t routeFlags = 0;   // bit 0 repeat, 1 skip blocked moves, 2 wait
     std::vector<RouteCommand> commands;
+
+    bool operator==(const MoveRoute&) const = default;
 };
 
 struct EventCommand {
@@ -42,5 +50,27 @@ struct EventCommand {
 };
 
 using CommandList = std::vector<EventCommand>;
+
+// Equal codes, arguments, indents, texts and routes (routes compared by content).
+bool sameCommand(const EventCommand& a, const EventCommand& b);
+bool sameCommands(const CommandList& a, const CommandList& b);
+
+// The most a record can hold: counts are stored in one byte.
+constexpr size_t kMaxCommandInts = 255;
+constexpr size_t kMaxCommandStrings = 255;
+constexpr size_t kMaxRouteArgs = 255;
+// A route with more commands than this is refused by the reader.
+constexpr int32_t kMaxRouteCommands = 65536;
+
+// Readers return false when the record is damaged (the reader is marked damaged
+// too): a count beyond the bytes left, a route longer than kMaxRouteCommands.
+bool readMoveRoute(DataReader& r, MoveRoute& route);
+bool readEventCommand(DataReader& r, EventCommand& command);
+// An int32 count, then that many commands (the list is replaced).
+bool readCommandList(DataReader& r, CommandList& list);
+
+void writeMoveRoute(DataWriter& w, const MoveRoute& route);
+void writeEventCommand(DataWriter& w, const EventCommand& command);
+void writeCommandList(DataWriter& w, const CommandList& list);
 
 } // namespace data

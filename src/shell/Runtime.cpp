@@ -13,10 +13,13 @@ Runtime::Runtime(kit::Kit& k, RuntimeOptions opts)
       variables(session, databases, errors, gameState),
       textValues(variables),
       systemCells(databases.system, errors),
-      messages(k, session, gameInfo, errors) {
+      messages(k, session, gameInfo, errors),
+      gameMap(k, errors),
+      mapView(k, errors) {
     session.testMode = options.testMode;
     variables.setHost(host);
     wireMessages();
+    wireMapStages();
 }
 
 Runtime::~Runtime() = default;

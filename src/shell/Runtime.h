@@ -10,6 +10,8 @@
 #include "data/GameInfo.h"
 #include "event/GameState.h"
 #include "event/VariableStore.h"
+#include "map/GameMap.h"
+#include "map/MapView.h"
 #include "shell/ErrorScreen.h"
 #include "shell/FrameClock.h"
 #include "shell/FrameStages.h"
@@ -95,6 +97,9 @@ public:
     text::MessageSystem messages;
     std::array<int64_t, 5> frameStartHistory{};
     int exitStatus = kExitNormal;
+    // The current map and its screen. Its map list is the system database's.
+    map::GameMap gameMap;
+    map::MapView mapView;
 
 private:
     void registerFonts();
@@ -104,6 +109,7 @@ private:
     void placeParty();
     void drawFrame();
     void keepRecordedCycle();
+    void wireMapStages();
     bool firstPlayCycle_ = true;
     bool recordingCycle_ = false;
     ReplayRecords recorded_;

@@ -73,6 +73,10 @@ std::string stateDumpJson(const Runtime& rt) {
     j["frameSkip"] = rt.session.frameSkipLevel;
     j["title"] = kit::cp932ToUtf8(rt.gameInfo.title());
     j["map"] = rt.session.currentMap;
+    const auto& m = rt.gameMap;
+    j["mapData"] = {{"loaded", m.loaded}, {"width", m.data.width}, {"height", m.data.height},
+                    {"tileSet", m.data.tileSet}, {"events", m.data.events.size()}, {"frameCounter", m.frameCounter},
+                    {"loopHorizontal", m.loopHorizontal}, {"loopVertical", m.loopVertical}};
     j["hero"] = nullptr;
     addVariables(j, rt);
     json errors = json::array();

@@ -12,6 +12,7 @@ namespace {
 const nlohmann::json kGame = nlohmann::json::parse(R"({
   "title": "DB",
   "firstSystemString": "はじめ",
+  "maps": [{"number": 3, "width": 20, "height": 15}],
   "databases": {
     "user": [
       {"name": "Items", "items": ["Name:string", "Price:int=10"],

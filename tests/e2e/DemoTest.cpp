@@ -20,6 +20,8 @@ TEST(Demo, RunsHeadlessAndWritesItsScreenshot) {
     EXPECT_EQ(r.state["frame"], 120);
     EXPECT_EQ(r.state["runState"], 1);
     EXPECT_EQ(r.state["errors"].size(), 0u);
+    EXPECT_EQ(r.state["map"], 0);  // the demo opens on its map
+    EXPECT_EQ(r.state["mapData"]["loaded"], true);
     EXPECT_TRUE(std::filesystem::exists(shot));
 }
 

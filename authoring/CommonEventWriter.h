@@ -1,0 +1,19 @@
+#pragma once
+// The "commonEvents" part of a description -> BasicData\CommonEvent.dat, and
+// "commonFiles" -> ".common" files that scripts load by name.
+#include "authoring/GameBuilder.h"
+
+#include "data/CommonEvent.h"
+
+#include <nlohmann/json.hpp>
+
+namespace authoring {
+
+// A list of common event descriptions (numbered by position unless "number" says more).
+data::CommonEventList commonEventsFrom(const nlohmann::json& list, const std::string& where);
+
+// Writes CommonEvent.dat (an empty list when the description has none) and the ".common" files.
+void writeCommonEvents(const nlohmann::json& description, const std::filesystem::path& outDir,
+                       const BuildOptions& options);
+
+} // namespace authoring

@@ -1,0 +1,33 @@
+#include "map/MapView.h"
+
+#include "map/GameMap.h"
+#include "map/MapTiles.h"
+
+namespace map {
+
+void MapView::refreshDrawLevels(const GameMap& map) { renderer.refreshDrawLevels(map.tileSet.attributes); }
+
+void MapView::draw(const GameMap& map) {
+    if (!map.loaded) return;
+    renderer.beginFrame(map);
+    if (drawPanorama) drawPanorama();
+    if (drawPicturesBelowMap) drawPicturesBelowMap();
+    renderer.drawLevel(kLowerLevel);
+    if (drawPicturesAboveLower) drawPicturesAboveLower();
+    const SortView view{renderer.tileSize(), map.data.height, map.scrollY, map.loopVertical};
+    for (const SortItem& item : sorter.sort(sprites, view)) {
+        if (item.isRow) renderer.drawRow(item.value);
+        else if (drawSprite) drawSprite(item.value);
+    }
+    renderer.drawLevel(kUpperLevel);
+    if (drawFog) drawFog();
+}
+
+bool setUpMap(GameMap& map, MapView& view, int number) {
+    view.releaseGraphics();
+    if (!map.setUp(number)) return false;
+    view.refreshDrawLevels(map);
+    return true;
+}
+
+} // namespace map
