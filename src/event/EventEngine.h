@@ -36,6 +36,7 @@ public:
     bool commonConditionHolds(int number);
 
     Interpreter& main() { return *main_; }
+    const Interpreter& main() const { return *main_; }
     const std::vector<ParallelCommonRunner>& runners() const { return runners_; }
     EventContext& context() { return context_; }
     const CommandTable& table() const { return table_; }
@@ -43,6 +44,8 @@ public:
     std::function<void()> refreshMapEventPages;
     // Polling a waiting key input command belongs to the input commands.
     std::function<void(Interpreter&)> pollKeyInput;
+    // Called as an interpreter is destroyed (windows that wait for it let go of it).
+    std::function<void(const Interpreter*)> onInterpreterGone;
 
 private:
     EventContext& context_;

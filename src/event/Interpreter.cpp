@@ -21,6 +21,11 @@ std::string stepLimitMessage(int mapEvent, int commonEvent, int pc) {
 Interpreter::Interpreter(EventEngine& engine, bool isMain, int depth)
     : engine_(engine), isMain_(isMain), depth_(depth) {}
 
+Interpreter::~Interpreter() {
+    child_.reset();
+    if (engine_.onInterpreterGone) engine_.onInterpreterGone(this);
+}
+
 EventContext& Interpreter::context() { return engine_.context(); }
 
 void Interpreter::start(const data::CommandList* list, int mapEvent, int commonEvent) {

@@ -20,6 +20,9 @@ public:
     static constexpr int kMaxCallDepth = 1000;
 
     Interpreter(EventEngine& engine, bool isMain = false, int depth = 0);
+    ~Interpreter();
+    Interpreter(const Interpreter&) = delete;
+    Interpreter& operator=(const Interpreter&) = delete;
 
     // Starts on a list owned elsewhere (a common event's commands) ...
     void start(const data::CommandList* list, int mapEvent, int commonEvent);

@@ -13,6 +13,8 @@ bool mustEnd(data::DbLoad r) { return r == data::DbLoad::Missing || r == data::D
 
 void Runtime::setUpPlayCycle() {
     kit.setMouseCursorVisible(gameState.mouseCursorVisible != 0);
+    loadCommonEvents();
+    if (session.exitStatus != 0) return endForMissingData();  // a damaged CommonEvent.dat
     session.frameInterrupted = false;
     keepRecordedCycle();
     if (firstPlayCycle_ && options.replayFromStart) {
@@ -28,7 +30,8 @@ void Runtime::setUpPlayCycle() {
     session.drawSuspended = false;
     session.mapShown = true;
     gameState.reset(session);
-    variables.reset();
+    events.reset();
+    variables.reset((int)commonEvents.size());
     // The game's initial text for scripts goes to the first string variable.
     variables.stringVariables.assign(1, gameInfo.text(data::GameInfo::FirstSystemString));
     input.reset();

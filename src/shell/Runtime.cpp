@@ -20,6 +20,7 @@ Runtime::Runtime(kit::Kit& k, RuntimeOptions opts)
     variables.setHost(host);
     wireMessages();
     wireMapStages();
+    wireEvents();
 }
 
 Runtime::~Runtime() = default;

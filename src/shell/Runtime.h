@@ -6,13 +6,16 @@
 #include "core/KeyConfig.h"
 #include "core/ReplayLog.h"
 #include "core/Session.h"
+#include "data/CommonEvent.h"
 #include "data/Database.h"
 #include "data/GameInfo.h"
+#include "event/EventEngine.h"
 #include "event/GameState.h"
 #include "event/VariableStore.h"
 #include "map/GameMap.h"
 #include "map/MapView.h"
 #include "shell/ErrorScreen.h"
+#include "shell/EventAdapters.h"
 #include "shell/FrameClock.h"
 #include "shell/FrameStages.h"
 #include "shell/LauncherSettings.h"
@@ -100,6 +103,17 @@ public:
     // The current map and its screen. Its map list is the system database's.
     map::GameMap gameMap;
     map::MapView mapView;
+    // The common events of the play cycle and the interpreters that run them.
+    data::CommonEventList commonEvents;
+    data::CommonEventNameIndex commonEventNames;
+    CommonEventTable commonEventTable{commonEvents};
+    MapCharacters characters{gameMap};
+    event::GameQueries queries;
+    MessageTextExpander textExpander{messages};
+    event::EventContext eventContext{session, errors, input, variables, textExpander,
+                                     commonEventTable, characters, queries};
+    event::CommandTable commands;
+    event::EventEngine events{eventContext, commands};
 
 private:
     void registerFonts();
@@ -110,6 +124,8 @@ private:
     void drawFrame();
     void keepRecordedCycle();
     void wireMapStages();
+    void wireEvents();
+    void loadCommonEvents();
     bool firstPlayCycle_ = true;
     bool recordingCycle_ = false;
     ReplayRecords recorded_;

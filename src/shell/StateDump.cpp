@@ -87,6 +87,18 @@ std::string stateDumpJson(const Runtime& rt) {
     for (const kit::MessageBoxRecord& b : rt.kit.messageBoxes())
         boxes.push_back({{"frame", b.frame}, {"title", b.title}, {"text", b.text}});
     j["messageBoxes"] = boxes;
+    {
+        const event::EventEngine& ev = rt.events;
+        const event::Interpreter& main = ev.main();
+        json runners = json::array();
+        for (const auto& r : ev.runners()) runners.push_back({{"commonEvent", r.commonEvent}, {"active", (bool)r.interpreter}});
+        j["events"] = {{"commonEvents", rt.commonEvents.size()},
+                       {"mainRunning", main.isRunning()},
+                       {"mainCommonEvent", main.isRunning() ? main.commonEvent() : -1},
+                       {"mainMapEvent", main.isRunning() ? main.mapEvent() : -1},
+                       {"mainLine", main.isRunning() ? main.pc : -1},
+                       {"parallelCommonEvents", runners}};
+    }
     const auto& in = rt.input;
     j["messages"] = messageDump(rt.messages);
     j["input"] = {{"dir4", in.dir4}, {"dir8", in.dir8}, {"confirm", in.confirm.held}, {"cancel", in.cancel.held},

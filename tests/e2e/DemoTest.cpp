@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 
 namespace {
 
@@ -23,6 +24,39 @@ TEST(Demo, RunsHeadlessAndWritesItsScreenshot) {
     EXPECT_EQ(r.state["map"], 0);  // the demo opens on its map
     EXPECT_EQ(r.state["mapData"]["loaded"], true);
     EXPECT_TRUE(std::filesystem::exists(shot));
+}
+
+} // namespace
+
+namespace {
+
+testsupport::RunResult runDemo(const testsupport::TempDir& scratch, const std::string& input, int frames) {
+    std::filesystem::copy(DEMO_GAME_DIR, scratch.path() / "game", std::filesystem::copy_options::recursive);
+    std::string dump = scratch.str() + "/s.json", script = scratch.str() + "/in.txt";
+    std::ofstream(script) << input;
+    return testsupport::runGame({"--headless", "--frames", std::to_string(frames), "--dump-state", dump, "--input",
+                                 script, "--game", scratch.str() + "/game"},
+                                dump);
+}
+
+TEST(Demo, TitleScreenChoosesToStartWithTheKeyboard) {
+    testsupport::TempDir scratch;
+    auto r = runDemo(scratch, "30 press Z\n", 90);
+    ASSERT_EQ(r.exitStatus, 0) << r.stderrText;
+    EXPECT_EQ(r.state["messages"]["lastChoiceResult"], 2);  // the first line: "はじめる"
+    EXPECT_EQ(r.state["variables"][100], 1);
+    EXPECT_EQ(r.state["variables"][1], 3);
+    // The parallel clock counts while the title waits.
+    EXPECT_GT(r.state["variables"][2].get<int>(), 30);
+}
+
+TEST(Demo, TitleScreenQuitsWithTheJoypad) {
+    testsupport::TempDir scratch;
+    auto r = runDemo(scratch, "20 press PADDOWN\n30 press PAD1\n", 90);
+    EXPECT_EQ(r.exitStatus, 0) << r.stderrText;
+    EXPECT_EQ(r.state["runState"], -1);
+    EXPECT_EQ(r.state["variables"][100], 2);
+    EXPECT_LT(r.state["frame"].get<int>(), 90);
 }
 
 } // namespace

@@ -18,10 +18,24 @@ std::string readFile(const std::string& p) {
 }
 
 const char* kScript =
-    "3 down RIGHT\n20 down UP\n25 up RIGHT\n40 up UP\n45 press Z\n50 down X\n70 up X\n";
+    "3 down RIGHT\n10 press Z\n20 down UP\n25 up RIGHT\n30 up UP\n35 press DOWN\n40 press DOWN\n45 press Z\n"
+    "50 down X\n70 up X\n";
+
+// A choice that the recorded keys decide, and a counter of confirm presses.
+nlohmann::json choosingGame() {
+    return nlohmann::json::parse(R"({
+      "title": "R",
+      "commonEvents": [
+        {"name": "Ask", "trigger": "autorun", "condition": ["V9", "==", 0], "script": [
+          {"message": "どれ？"},
+          {"choices": ["a", "b", "c"], "branches": [
+            [{"set": "V1", "=": 1}], [{"set": "V1", "=": 2}], [{"set": "V1", "=": 3}]]},
+          {"set": "V9", "=": 1}]}
+      ]})");
+}
 
 TEST(Replay, ARecordedRunPlaysBackToTheSameState) {
-    GameFolderFixture game(nlohmann::json{{"title", "R"}});
+    GameFolderFixture game(choosingGame());
     std::string log = game.dir().str() + "/run.replay";
     auto recorded = game.run({"--frames", "60", "--record-replay", log}, kScript);
     ASSERT_EQ(recorded.exitStatus, 0) << recorded.stderrText;
@@ -31,7 +45,9 @@ TEST(Replay, ARecordedRunPlaysBackToTheSameState) {
     auto replayed = game.run({"--frames", "60", "--replay", log});
     ASSERT_EQ(replayed.exitStatus, 0) << replayed.stderrText;
     EXPECT_EQ(replayed.state["errors"].size(), 0u);
-    // The input state at the end came from the log: X (cancel) was last held.
+    // The choice was made by the recorded keys: two steps down from "a" past the top wrap.
+    EXPECT_EQ(recorded.state["variables"][9], 1);
+    EXPECT_EQ(replayed.state["variables"][1], recorded.state["variables"][1]);
     EXPECT_EQ(recorded.state["input"], replayed.state["input"]);
     recorded.state.erase("messageBoxes");  // the first run also greets the player
     replayed.state.erase("messageBoxes");

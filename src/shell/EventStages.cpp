@@ -1,0 +1,30 @@
+// The interpreters in the frame: the command table's handlers, the parallel
+// common events rebuilt with every map, and the windows kept in step with the
+// interpreters that wait for them.
+#include "event/FlowControl.h"
+#include "event/VariableOperations.h"
+#include "shell/Runtime.h"
+
+namespace shell {
+
+void Runtime::wireEvents() {
+    event::installFlowControl(commands);
+    event::installVariableOperations(commands);
+    installWindowCommands(commands, messages, gameState);
+    // A window waiting for an interpreter must not outlive it.
+    events.onInterpreterGone = [this](const event::Interpreter* in) { messages.forgetOwner(in); };
+    gameMap.onSetUp = [this](map::GameMap&) { events.buildParallelRunners(); };
+    stages.set(UpdateStage::Interpreters, [this] { events.runFrame(); });
+    stages.set(UpdateStage::SceneRebuild, [this] {
+        mapView.releaseGraphics();
+        messages.reloadWindowGraphics();
+    });
+}
+
+void Runtime::loadCommonEvents() {
+    commonEvents.clear();
+    data::loadCommonEvents(kit, errors, commonEvents);
+    commonEventNames = data::buildCommonEventNameIndex(commonEvents);
+}
+
+} // namespace shell
