@@ -18,7 +18,7 @@ std::string readFile(const std::string& p) {
 }
 
 const char* kScript =
-    "3 down RIGHT\n10 press Z\n20 down UP\n25 up RIGHT\n30 up UP\n35 press DOWN\n40 press DOWN\n45 press Z\n"
+    "3 down RIGHT\n20 down UP\n25 up RIGHT\n30 up UP\n35 press DOWN\n40 press DOWN\n45 press Z\n"
     "50 down X\n70 up X\n";
 
 // A choice that the recorded keys decide, and a counter of confirm presses.
@@ -47,6 +47,7 @@ TEST(Replay, ARecordedRunPlaysBackToTheSameState) {
     EXPECT_EQ(replayed.state["errors"].size(), 0u);
     // The choice was made by the recorded keys: two steps down from "a" past the top wrap.
     EXPECT_EQ(recorded.state["variables"][9], 1);
+    EXPECT_EQ(recorded.state["variables"][1], 3);
     EXPECT_EQ(replayed.state["variables"][1], recorded.state["variables"][1]);
     EXPECT_EQ(recorded.state["input"], replayed.state["input"]);
     recorded.state.erase("messageBoxes");  // the first run also greets the player
