@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <emmintrin.h>
+#include <immintrin.h>
 #include <cmath>
 
 namespace kit {
@@ -64,6 +65,55 @@ inline __m128i blend4(__m128i s, __m128i d, __m128i p16, SpanOp op) {
     return _mm_or_si128(out, _mm_set1_epi32((int)0xFF000000u));
 }
 
+#define AVX2_TARGET __attribute__((target("avx2")))
+
+AVX2_TARGET inline __m256i mulDiv255x16(__m256i x, __m256i y) {
+    __m256i t = _mm256_add_epi16(_mm256_mullo_epi16(x, y), _mm256_set1_epi16(128));
+    return _mm256_srli_epi16(_mm256_add_epi16(t, _mm256_srli_epi16(t, 8)), 8);
+}
+
+AVX2_TARGET inline __m256i alphaLanes16(__m256i px16) {
+    __m256i a = _mm256_shufflelo_epi16(px16, _MM_SHUFFLE(3, 3, 3, 3));
+    return _mm256_shufflehi_epi16(a, _MM_SHUFFLE(3, 3, 3, 3));
+}
+
+// Eight pixels at a time where the processor can gather: the run from x (every
+// coordinate inside the graphic) up to the last multiple of eight before x2.
+// Returns where it stopped; u and v are advanced to match.
+AVX2_TARGET int spanAvx2(const uint32_t* bits, uint32_t stride, uint32_t opaqueBits, int32_t& u, int32_t& v,
+                         int32_t du, int32_t dv, uint32_t* row, int x, int x2, uint32_t p, SpanOp op) {
+    const __m256i lane = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
+    const __m256i uStep = _mm256_mullo_epi32(lane, _mm256_set1_epi32(du));
+    const __m256i vStep = _mm256_mullo_epi32(lane, _mm256_set1_epi32(dv));
+    const __m256i strideV = _mm256_set1_epi32((int)stride);
+    const __m256i opaqueV = _mm256_set1_epi32((int)opaqueBits);
+    const __m256i p16 = _mm256_set1_epi16((short)p);
+    const __m256i zero = _mm256_setzero_si256();
+    const __m256i full = _mm256_set1_epi16(255);
+    const __m256i alpha = _mm256_set1_epi32((int)0xFF000000u);
+    for (; x + 8 <= x2; x += 8, u += 8 * du, v += 8 * dv) {
+        const __m256i uu = _mm256_srai_epi32(_mm256_add_epi32(_mm256_set1_epi32(u), uStep), 16);
+        const __m256i vv = _mm256_srai_epi32(_mm256_add_epi32(_mm256_set1_epi32(v), vStep), 16);
+        const __m256i idx = _mm256_add_epi32(_mm256_mullo_epi32(vv, strideV), uu);
+        const __m256i src = _mm256_or_si256(_mm256_i32gather_epi32(reinterpret_cast<const int*>(bits), idx, 4), opaqueV);
+        if (_mm256_testz_si256(src, src)) continue;
+        __m256i* at = reinterpret_cast<__m256i*>(row + x);
+        const __m256i d = _mm256_loadu_si256(at);
+        const __m256i slo = mulDiv255x16(_mm256_unpacklo_epi8(src, zero), p16);
+        const __m256i shi = mulDiv255x16(_mm256_unpackhi_epi8(src, zero), p16);
+        __m256i out;
+        if (op == SpanOp::Add) {
+            out = _mm256_adds_epu8(d, _mm256_packus_epi16(slo, shi));
+        } else {
+            const __m256i dlo = mulDiv255x16(_mm256_unpacklo_epi8(d, zero), _mm256_sub_epi16(full, alphaLanes16(slo)));
+            const __m256i dhi = mulDiv255x16(_mm256_unpackhi_epi8(d, zero), _mm256_sub_epi16(full, alphaLanes16(shi)));
+            out = _mm256_packus_epi16(_mm256_add_epi16(slo, dlo), _mm256_add_epi16(shi, dhi));
+        }
+        _mm256_storeu_si256(at, _mm256_or_si256(out, alpha));
+    }
+    return x;
+}
+
 } // namespace
 
 void drawAffineSpans(const AffineSource& s, uint32_t* dst, int dstStride, int cx1, int cy1, int cx2, int cy2,
@@ -71,6 +121,7 @@ void drawAffineSpans(const AffineSource& s, uint32_t* dst, int dstStride, int cx
     const int64_t one = 65536;
     const int64_t du = std::llround(m[0] * one), dv = std::llround(m[3] * one);
     const uint32_t p = (uint32_t)std::clamp(param, 0, 255);
+    const bool avx2 = __builtin_cpu_supports("avx2");
     for (int y = cy1; y < cy2; ++y) {
         const double yc = y + 0.5;
         double lo = cx1, hi = cx2;
@@ -107,6 +158,7 @@ void drawAffineSpans(const AffineSource& s, uint32_t* dst, int dstStride, int cx
         };
         const __m128i p16 = _mm_set1_epi16((short)p);
         int x = x1;
+        if (avx2) x = spanAvx2(bits, stride, opaqueBits, u32, v32, du32, dv32, row, x, x2, p, op);
         for (; x + 4 <= x2; x += 4, u32 += 4 * du32, v32 += 4 * dv32) {
             uint32_t q0 = fetch(u32, v32), q1 = fetch(u32 + du32, v32 + dv32),
                      q2 = fetch(u32 + 2 * du32, v32 + 2 * dv32), q3 = fetch(u32 + 3 * du32, v32 + 3 * dv32);
