@@ -181,6 +181,14 @@ void InputState::apply(const Devices& dev, const KeyConfig& kc, ReplayLog& repla
     setButton(f12, keyDown(k, 88));
 }
 
+int KeyQueries::once(int found, int& last) {
+    if (found == 0 || found != last) {
+        last = found;
+        return found;
+    }
+    return 0;
+}
+
 int KeyQueries::anyKey(const std::array<uint8_t, 256>& k, bool reportOnce) {
     int found = 0;
     for (int c = 2; c <= 124 && !found; ++c) {
@@ -188,14 +196,7 @@ int KeyQueries::anyKey(const std::array<uint8_t, 256>& k, bool reportOnce) {
         if (k[c]) found = 100 + c;
     }
     if (!found && k[157]) found = 257;
-    if (!reportOnce) return found;
-    if (!found) {
-        lastKey_ = 0;
-        return 0;
-    }
-    if (found == lastKey_) return 0;
-    lastKey_ = found;
-    return found;
+    return reportOnce ? once(found, lastKey_) : found;
 }
 
 int KeyQueries::oneKey(const std::array<uint8_t, 256>& k, int code) {
@@ -210,14 +211,7 @@ int KeyQueries::anyPadButton(uint32_t pad, bool reportOnce) {
     int found = 0;
     for (int n = 1; n <= 15 && !found; ++n)
         if (pad & (1u << (n + 3))) found = 300 + n;
-    if (!reportOnce) return found;
-    if (!found) {
-        lastPad_ = 0;
-        return 0;
-    }
-    if (found == lastPad_) return 0;
-    lastPad_ = found;
-    return found;
+    return reportOnce ? once(found, lastPad_) : found;
 }
 
 } // namespace core

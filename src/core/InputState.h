@@ -83,6 +83,8 @@ public:
     int anyPadButton(uint32_t pad, bool reportOnce);
 
 private:
+    // A code is reported again only after it was released (nothing down resets the memory).
+    static int once(int found, int& last);
     int lastKey_ = 0, lastPad_ = 0;
 };
 
