@@ -1,4 +1,5 @@
 // The demo game as a player gets it: built by gamebuild, run headless.
+#include "kit/Graphics.h"
 #include "support/GameRun.h"
 
 #include <gtest/gtest.h>
@@ -23,7 +24,20 @@ TEST(Demo, RunsHeadlessAndWritesItsScreenshot) {
     EXPECT_EQ(r.state["errors"].size(), 0u);
     EXPECT_EQ(r.state["map"], 0);  // the demo opens on its map
     EXPECT_EQ(r.state["mapData"]["loaded"], true);
-    EXPECT_TRUE(std::filesystem::exists(shot));
+    // The screenshot is the map: the grass at the top left, no black screen.
+    std::ifstream png(shot, std::ios::binary);
+    std::vector<char> bytes((std::istreambuf_iterator<char>(png)), {});
+    kit::Graphics g;
+    int h = g.createGraphFromMem(bytes.data(), bytes.size());
+    ASSERT_GT(h, 0);
+    int w = 0, hh = 0;
+    g.getGraphSize(h, &w, &hh);
+    EXPECT_EQ(w, 640);
+    EXPECT_EQ(hh, 480);
+    int nonBlack = 0;
+    for (int y = 0; y < 480; y += 16)
+        for (int x = 0; x < 640; x += 16) nonBlack += (g.graphPixel(h, x, y) & 0xFFFFFF) != 0;
+    EXPECT_GT(nonBlack, 1000);
 }
 
 } // namespace
