@@ -1,6 +1,7 @@
 #pragma once
 // A play cycle's event engine on its own, with a small in-memory variable store,
 // for running scripts command by command in tests.
+#include "authoring/ScriptAssembler.h"
 #include "core/ErrorReporter.h"
 #include "core/InputState.h"
 #include "core/Session.h"
@@ -15,6 +16,9 @@
 #include <vector>
 
 namespace eventtest {
+
+// A script in the description syntax (see docs/scripts.md).
+inline data::CommandList script(const char* json) { return authoring::assembleScript(nlohmann::json::parse(json)); }
 
 // A command: code, integer arguments, indent, text arguments.
 inline data::EventCommand C(int32_t code, std::vector<int32_t> args = {}, int indent = 0,

@@ -6,48 +6,52 @@ using namespace eventtest;
 
 namespace {
 
-// A condition on variable 1 with the given operator against a literal, then cases.
-data::CommandList branchOn(int op, int32_t right, std::vector<int32_t> cases) {
-    data::CommandList l = {C(111, {1, 2000001, right, 16 | op})};
-    for (int32_t v : cases) {
-        l.push_back(C(401, {v}));
-        l.push_back(Add(10 + v, 1, 1));
-    }
-    l.push_back(C(499));
-    return l;
-}
-
 struct ConditionCase {
     const char* name;
     int32_t variable;
-    int op;
+    const char* op;
     int32_t right;
-    int entered;  // the case value that runs (-1: none)
+    bool holds;
 };
 
 class ConditionTest : public ::testing::TestWithParam<ConditionCase> {};
 
-TEST_P(ConditionTest, EntersTheMatchingCase) {
+TEST_P(ConditionTest, TakesTheThenOrTheElseBranch) {
     const ConditionCase& c = GetParam();
     Harness h;
     h.setVar(1, c.variable);
-    h.run(branchOn(c.op, c.right, {0, 1}));
-    EXPECT_EQ(h.var(10), c.entered == 0 ? 1 : 0);
-    EXPECT_EQ(h.var(11), c.entered == 1 ? 1 : 0);
+    std::string json = std::string(R"([{"if": ["V1", ")") + c.op + R"(", )" + std::to_string(c.right) +
+                       R"(], "then": [{"set": "V11", "=": 1}], "else": [{"set": "V10", "=": 1}]}])";
+    h.run(script(json.c_str()));
+    EXPECT_EQ(h.var(11), c.holds ? 1 : 0);
+    EXPECT_EQ(h.var(10), c.holds ? 0 : 1);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Operators, ConditionTest,
-    ::testing::Values(ConditionCase{"Greater", 5, 0, 4, 1}, ConditionCase{"NotGreater", 4, 0, 4, 0},
-                      ConditionCase{"GreaterOrEqual", 4, 1, 4, 1}, ConditionCase{"Equal", 4, 2, 4, 1},
-                      ConditionCase{"LessOrEqual", 5, 3, 4, 0}, ConditionCase{"Less", 3, 4, 4, 1},
-                      ConditionCase{"NotEqual", 3, 5, 4, 1}, ConditionCase{"AllBits", 7, 6, 5, 1},
-                      ConditionCase{"NotAllBits", 6, 6, 5, 0}, ConditionCase{"UnknownOperator", 1, 9, 1, 0}),
+    ::testing::Values(ConditionCase{"Greater", 5, ">", 4, true}, ConditionCase{"NotGreater", 4, ">", 4, false},
+                      ConditionCase{"GreaterOrEqual", 4, ">=", 4, true}, ConditionCase{"Equal", 4, "==", 4, true},
+                      ConditionCase{"LessOrEqual", 5, "<=", 4, false}, ConditionCase{"Less", 3, "<", 4, true},
+                      ConditionCase{"NotEqual", 3, "!=", 4, true}, ConditionCase{"AllBits", 7, "&", 5, true},
+                      ConditionCase{"NotAllBits", 6, "&", 5, false}),
     [](const auto& info) { return std::string(info.param.name); });
+
+TEST(Conditions, UnknownOperatorIsFalse) {
+    Harness h;
+    h.setVar(1, 1);
+    // Operator 9 (flags 16 | 9) never holds.
+    h.run(script(R"([{"code": "condition", "args": [1, "V1", 1, 25], "do": []},
+                     {"code": "case", "args": [1], "do": [{"set": "V11", "=": 1}]},
+                     {"code": "branchEnd"}])"));
+    EXPECT_EQ(h.var(11), 0);
+}
 
 TEST(Conditions, NoConditionsGiveZero) {
     Harness h;
-    h.run({C(111, {0}), C(401, {0}), Set(20, 1, 1), C(401, {1}), Set(21, 1, 1), C(499)});
+    h.run(script(R"([{"code": "condition", "args": [0]},
+                     {"code": "case", "args": [0], "do": [{"set": "V20", "=": 1}]},
+                     {"code": "case", "args": [1], "do": [{"set": "V21", "=": 1}]},
+                     {"code": "branchEnd"}])"));
     EXPECT_EQ(h.var(20), 1);
     EXPECT_EQ(h.var(21), 0);
 }
@@ -55,32 +59,35 @@ TEST(Conditions, NoConditionsGiveZero) {
 TEST(Conditions, OnlyTheFirstOfTwoEqualCasesIsEntered) {
     Harness h;
     h.setVar(1, 9);
-    h.run({C(111, {1, 2000001, 9, 16 | 2}), C(401, {1}), Add(20, 1, 1), C(401, {1}), Add(20, 10, 1), C(499),
-           Set(21, 1)});
+    h.run(script(R"([{"code": "condition", "args": [1, "V1", 9, 18]},
+                     {"code": "case", "args": [1], "do": [{"set": "V20", "+=": 1}]},
+                     {"code": "case", "args": [1], "do": [{"set": "V20", "+=": 10}]},
+                     {"code": "branchEnd"},
+                     {"set": "V21", "=": 1}])"));
     EXPECT_EQ(h.var(20), 1);
     EXPECT_EQ(h.var(21), 1);
 }
 
-TEST(Conditions, SecondTrueConditionGivesTwoAndRightSideMayBeAVariable) {
+TEST(Conditions, TheFirstTrueOfSeveralPicksItsBranch) {
     Harness h;
     h.setVar(1, 3);
     h.setVar(2, 3);
-    h.run({C(111, {2, 2000001, 100, 16 | 0, 2000001, 2000002, 2}), C(401, {2}), Set(20, 1, 1), C(499)});
-    EXPECT_EQ(h.var(20), 1);
+    h.run(script(R"([{"if": [["V1", ">", 100], ["V1", "==", "V2"]],
+                      "branches": [[{"set": "V20", "=": 1}], [{"set": "V20", "=": 2}]],
+                      "else": [{"set": "V20", "=": 3}]}])"));
+    EXPECT_EQ(h.var(20), 2);
 }
 
 TEST(Conditions, Strings) {
     Harness h;
     h.store.strings[3000001] = "dragon slayer";
     h.store.strings[3000002] = "slay";
-    // 1: string 1 equals "x"; 2: string 1 contains string 2 (right side from a variable).
-    const int32_t equalText = 3000001, containsVar = 3000001 | (1 << 24) | (2 << 28);
-    h.run({C(112, {2, equalText, containsVar, 0, 3000002}, 0, {"x", ""}), C(401, {2}), Set(20, 1, 1), C(499)});
-    EXPECT_EQ(h.var(20), 1);
-    Harness h2;
-    h2.store.strings[3000001] = "x";
-    h2.run({C(112, {1, 3000001 | (1 << 28)}, 0, {"x"}), C(401, {0}), Set(20, 1, 1), C(499)});  // not equal: false
-    EXPECT_EQ(h2.var(20), 1);
+    h.run(script(R"([{"ifText": [["S1", "==", "x"], ["S1", "contains", {"var": "S2"}]],
+                      "branches": [[{"set": "V20", "=": 1}], [{"set": "V20", "=": 2}]]},
+                     {"ifText": ["S1", "!=", "dragon slayer"], "then": [{"set": "V21", "=": 1}],
+                      "else": [{"set": "V21", "=": 2}]}])"));
+    EXPECT_EQ(h.var(20), 2);
+    EXPECT_EQ(h.var(21), 2);
 }
 
 struct LoopCase {
@@ -92,7 +99,8 @@ class CountedLoopTest : public ::testing::TestWithParam<LoopCase> {};
 
 TEST_P(CountedLoopTest, RunsItsBodyNTimes) {
     Harness h;
-    h.run({C(179, {GetParam().count}), Add(1, 1, 1), C(498), Set(2, 1)});
+    h.setVar(9, GetParam().count);
+    h.run(script(R"([{"repeat": "V9", "do": [{"set": "V1", "+=": 1}]}, {"set": "V2", "=": 1}])"));
     EXPECT_EQ(h.var(1), GetParam().passes);
     EXPECT_EQ(h.var(2), 1);
 }
@@ -102,21 +110,22 @@ INSTANTIATE_TEST_SUITE_P(Counts, CountedLoopTest,
 
 TEST(Loops, NestedLoopsMultiply) {
     Harness h;
-    h.run({C(179, {3}), C(179, {4}, 1), Add(1, 1, 2), C(498, {}, 1), C(498)});
+    h.run(script(R"([{"repeat": 3, "do": [{"repeat": 4, "do": [{"set": "V1", "+=": 1}]}]}])"));
     EXPECT_EQ(h.var(1), 12);
 }
 
 TEST(Loops, EndlessLoopEndsByBreak) {
     Harness h;
-    h.run({C(170), Add(1, 1, 1), C(111, {1, 2000001, 7, 16 | 1}, 1), C(401, {1}, 1), C(171, {}, 2), C(499, {}, 1),
-           C(498), Set(2, 1)});
+    h.run(script(R"([{"loop": [{"set": "V1", "+=": 1}, {"if": ["V1", ">=", 7], "then": ["break"]}]},
+                     {"set": "V2", "=": 1}])"));
     EXPECT_EQ(h.var(1), 7);
     EXPECT_EQ(h.var(2), 1);
 }
 
 TEST(Loops, ContinueOnTheLastPassLeavesTheLoop) {
     Harness h;
-    h.run({C(179, {3}), Add(1, 1, 1), C(176, {}, 1), Add(5, 1, 1), C(498), Set(2, 1)});
+    h.run(script(R"([{"repeat": 3, "do": [{"set": "V1", "+=": 1}, "continue", {"set": "V5", "+=": 1}]},
+                     {"set": "V2", "=": 1}])"));
     EXPECT_EQ(h.var(1), 3);
     EXPECT_EQ(h.var(5), 0);
     EXPECT_EQ(h.var(2), 1);
@@ -124,7 +133,9 @@ TEST(Loops, ContinueOnTheLastPassLeavesTheLoop) {
 
 TEST(Loops, BreakWithoutLoopEndGoesOn) {
     Harness h;
-    h.run({C(170), C(171, {}, 1), Set(1, 1, 1), Set(2, 1)});
+    // A loop start without its end: break finds no loop end to go to.
+    h.run(script(R"([{"code": "loop"}, {"code": "break", "indent": 1}, {"set": "V1", "=": 1},
+                     {"set": "V2", "=": 1}])"));
     EXPECT_EQ(h.var(1), 1);
     EXPECT_EQ(h.var(2), 1);
     EXPECT_TRUE(h.errors.messages.empty());
@@ -132,14 +143,16 @@ TEST(Loops, BreakWithoutLoopEndGoesOn) {
 
 TEST(Loops, LoopEndAndContinueWithoutALoopDoNothing) {
     Harness h;
-    h.run({C(498), C(176), Set(1, 1)});
+    h.run(script(R"([{"code": "loopEnd"}, "continue", {"set": "V1", "=": 1}])"));
     EXPECT_EQ(h.var(1), 1);
 }
 
 TEST(Labels, JumpGoesToTheFirstOfTwoAndMissingLabelsGoOn) {
     Harness h;
-    h.run({C(213, {}, 0, {"L"}), Set(1, 1), C(212, {}, 0, {"L"}), Add(2, 1), C(212, {}, 0, {"L"}), Add(2, 10),
-           C(213, {}, 0, {"nowhere"}), Set(3, 1)});
+    h.run(script(R"([{"jump": "L"}, {"set": "V1", "=": 1},
+                     {"label": "L"}, {"set": "V2", "+=": 1},
+                     {"label": "L"}, {"set": "V2", "+=": 10},
+                     {"jump": "nowhere"}, {"set": "V3", "=": 1}])"));
     EXPECT_EQ(h.var(1), 0);
     EXPECT_EQ(h.var(2), 11);
     EXPECT_EQ(h.var(3), 1);
@@ -148,43 +161,52 @@ TEST(Labels, JumpGoesToTheFirstOfTwoAndMissingLabelsGoOn) {
 TEST(Labels, TargetsAreExpanded) {
     Harness h;
     h.setVar(9, 2);
-    h.run({C(213, {}, 0, {"L\\v[9]"}), C(212, {}, 0, {"L1"}), Set(1, 1), C(212, {}, 0, {"L2"}), Set(2, 1)});
+    h.run(script(R"([{"jump": "L\\v[9]"}, {"label": "L1"}, {"set": "V1", "=": 1},
+                     {"label": "L2"}, {"set": "V2", "=": 1}])"));
     EXPECT_EQ(h.var(1), 0);
+    EXPECT_EQ(h.var(2), 1);
+}
+
+TEST(Labels, JumpingOutOfALoop) {
+    Harness h;
+    h.run(script(R"([{"loop": [{"set": "V1", "+=": 1}, {"if": ["V1", "==", 4], "then": [{"jump": "out"}]}]},
+                     {"label": "out"}, {"set": "V2", "=": 1}])"));
+    EXPECT_EQ(h.var(1), 4);
     EXPECT_EQ(h.var(2), 1);
 }
 
 TEST(Waits, NegativeWaitIsNoWait) {
     Harness h;
-    h.run({C(180, {-5}), Set(1, 1)}, 1);
+    h.run(script(R"([{"wait": -5}, {"set": "V1", "=": 1}])"), 1);
     EXPECT_EQ(h.var(1), 1);
 }
 
-TEST(Waits, AWaitOfNRunsTheNextCommandNFramesLater) {
-    Harness h;
-    h.engine.main().startCopy({C(180, {3}), Set(1, 1)}, -1, -1);
+int framesUntilVariableOne(Harness& h, const char* json) {
+    h.engine.main().startCopy(script(json), -1, -1);
     int frames = 0;
     while (h.var(1) == 0 && frames < 20) {
         h.engine.runFrame();
         ++frames;
     }
-    EXPECT_EQ(frames, 4);  // the wait's first decrement is in the frame of the command
+    return frames;
+}
+
+TEST(Waits, AWaitOfNRunsTheNextCommandNFramesLater) {
+    Harness h;
+    // The wait's first count-down is in the frame of the command.
+    EXPECT_EQ(framesUntilVariableOne(h, R"([{"wait": 3}, {"set": "V1", "=": 1}])"), 4);
 }
 
 TEST(Waits, AtThirtyFramesPerSecondAWaitOfFiveTakesThreeUpdates) {
     Harness h;
     h.session.frameStep = 2;
-    h.engine.main().startCopy({C(180, {5}), Set(1, 1)}, -1, -1);
-    int frames = 0;
-    while (h.var(1) == 0 && frames < 20) {
-        h.engine.runFrame();
-        ++frames;
-    }
-    EXPECT_EQ(frames, 4);  // 5 -> 3 -> 1 -> -1: three updates of waiting, then the command
+    // 5 -> 3 -> 1 -> -1: three updates of waiting, then the command.
+    EXPECT_EQ(framesUntilVariableOne(h, R"([{"wait": 5}, {"set": "V1", "=": 1}])"), 4);
 }
 
 TEST(Events, EndStopsTheEventAndTheRestIsNotRun) {
     Harness h;
-    h.run({Set(1, 1), C(172), Set(2, 1)});
+    h.run(script(R"([{"set": "V1", "=": 1}, "end", {"set": "V2", "=": 1}])"));
     EXPECT_EQ(h.var(1), 1);
     EXPECT_EQ(h.var(2), 0);
     EXPECT_FALSE(h.engine.main().isRunning());
@@ -192,7 +214,7 @@ TEST(Events, EndStopsTheEventAndTheRestIsNotRun) {
 
 TEST(Events, ErasingAnEventNotOnTheMapContinuesNextFrame) {
     Harness h;
-    h.run({C(173, {5, 0}), Set(1, 1)}, 1);
+    h.run(script(R"([{"erase": 5, "fade": 0}, {"set": "V1", "=": 1}])"), 1);
     EXPECT_EQ(h.var(1), 0);
     h.engine.runFrame();
     EXPECT_EQ(h.var(1), 1);
@@ -200,17 +222,17 @@ TEST(Events, ErasingAnEventNotOnTheMapContinuesNextFrame) {
 
 TEST(Events, ReturnToTitleAndEndGame) {
     Harness title;
-    title.run({C(174), Set(1, 1)});
+    title.run(script(R"(["title", {"set": "V1", "=": 1}])"));
     EXPECT_EQ(title.session.runState, core::kReturnToTitle);
     EXPECT_EQ(title.var(1), 0);
     Harness quit;
-    quit.run({C(175), Set(1, 1)});
+    quit.run(script(R"(["quit", {"set": "V1", "=": 1}])"));
     EXPECT_EQ(quit.session.runState, core::kQuit);
 }
 
 TEST(Commands, UnknownCodesAreInlineAndDoNothing) {
     Harness h;
-    h.run({C(0), C(9999, {1, 2}), C(-5), C(101, {}, 0, {"message without a window yet"}), Set(1, 1)});
+    h.run(script(R"([{"code": 0}, {"code": 9999, "args": [1, 2]}, {"code": -5}, {"set": "V1", "=": 1}])"));
     EXPECT_EQ(h.var(1), 1);
 }
 

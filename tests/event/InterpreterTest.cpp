@@ -8,7 +8,7 @@ namespace {
 
 TEST(Interpreter, AnEndlessLoopIsReportedOncePerFiveFramesAndTheGameGoesOn) {
     Harness h;
-    h.engine.main().startCopy({C(170), Add(1, 1, 1), C(498)}, -1, -1);
+    h.engine.main().startCopy(script(R"([{"loop": [{"set": "V1", "+=": 1}]}])"), -1, -1);
     for (int f = 0; f < 12; ++f) h.engine.runFrame();
     // Frames 1, 7 and 13 would report: each report is followed by a 5-frame pause.
     ASSERT_EQ(h.errors.messages.size(), 2u);
@@ -23,11 +23,11 @@ TEST(Interpreter, ListEndingMidFrameLetsTheMainInterpreterPickTheNextWork) {
     autoRun.trigger = 0x01 | (0 << 4);  // auto-run while variable 0 > 0
     autoRun.variable = 2000000;
     autoRun.value = 0;
-    autoRun.commands = {Add(5, 1), Set(0, 0)};
+    autoRun.commands = script(R"([{"set": "V5", "+=": 1}, {"set": "V0", "=": 0}])");
     h.commons.events = {TestCommon{}, autoRun};
     h.engine.reset();
     h.setVar(0, 1);
-    h.run({Set(1, 1)});
+    h.run(script(R"([{"set": "V1", "=": 1}])"));
     EXPECT_EQ(h.var(1), 1);
     EXPECT_EQ(h.var(5), 1);  // the auto-run event ran in the same frame
     h.engine.runFrame();
@@ -39,7 +39,7 @@ TEST(Interpreter, AutoRunRunsAgainWhileItsConditionHolds) {
     TestCommon autoRun;
     autoRun.trigger = 0x01 | (4 << 4);  // while variable 0 < 3
     autoRun.value = 3;
-    autoRun.commands = {Add(0, 1), C(180, {1})};
+    autoRun.commands = script(R"([{"set": "V0", "+=": 1}, {"wait": 1}])");
     h.commons.events = {autoRun};
     h.engine.reset();
     for (int f = 0; f < 10; ++f) h.engine.runFrame();
@@ -52,10 +52,10 @@ TEST(Interpreter, ParallelCommonEventsFollowTheirConditions) {
     counter.trigger = 0x02 | (2 << 4);  // parallel while variable 9 == 1
     counter.variable = 2000009;
     counter.value = 1;
-    counter.commands = {Add(1, 1), C(180, {0})};
+    counter.commands = script(R"([{"set": "V1", "+=": 1}, {"wait": 0}])");
     TestCommon always;
     always.trigger = 0x03;
-    always.commands = {Add(2, 1)};
+    always.commands = script(R"([{"set": "V2", "+=": 1}])");
     h.commons.events = {counter, always};
     h.engine.reset();
     h.engine.buildParallelRunners();
@@ -77,7 +77,7 @@ TEST(Interpreter, ParallelCommonEventsFollowTheirConditions) {
 TEST(Interpreter, ReservedCommonEventsRunFirst) {
     Harness h;
     TestCommon reserved;
-    reserved.commands = {Set(7, 70)};
+    reserved.commands = script(R"([{"set": "V7", "=": 70}])");
     h.commons.events = {TestCommon{}, reserved};
     h.engine.reset();
     h.ctx.reservedCommonEvent = 1;
@@ -97,11 +97,11 @@ void installTestCall(event::CommandTable& table, TestCommons& commons) {
 TEST(Interpreter, AChildRunsItsFirstCommandsInTheFrameOfTheCall) {
     Harness h;
     TestCommon callee;
-    callee.commands = {Set(1, 1), C(180, {2}), Set(2, 1)};
+    callee.commands = script(R"([{"set": "V1", "=": 1}, {"wait": 2}, {"set": "V2", "=": 1}])");
     h.commons.events = {TestCommon{}, callee};
     installTestCall(h.table, h.commons);
     h.engine.reset();
-    h.run({C(210, {1}), Set(3, 1)}, 1);
+    h.run(script(R"([{"code": 210, "args": [1]}, {"set": "V3", "=": 1}])"), 1);
     EXPECT_EQ(h.var(1), 1);
     EXPECT_EQ(h.var(3), 0);  // the parent waits for its child
     for (int f = 0; f < 3; ++f) h.engine.runFrame();
@@ -113,11 +113,11 @@ TEST(Interpreter, RunawayRecursionIsRefusedNotACrash) {
     Harness h;
     h.session.testMode = true;
     TestCommon self;
-    self.commands = {Add(1, 1), C(210, {0})};
+    self.commands = script(R"([{"set": "V1", "+=": 1}, {"code": 210, "args": [0]}])");
     h.commons.events = {self};
     installTestCall(h.table, h.commons);
     h.engine.reset();
-    h.run({C(210, {0})}, 1);
+    h.run(script(R"([{"code": 210, "args": [0]}])"), 1);
     EXPECT_EQ(h.var(1), event::Interpreter::kMaxCallDepth);
     ASSERT_FALSE(h.errors.messages.empty());
     EXPECT_NE(h.errors.messages[0].find("呼び出し"), std::string::npos);

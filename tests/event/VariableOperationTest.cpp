@@ -86,7 +86,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(VariableOperation, RangesWriteEveryTarget) {
     Harness h;
-    h.run({Op(2000020, 7, 0, ops(0, 0) | 0x10000, {3})});
+    h.run(script(R"([{"set": "V20", "=": 7, "range": 3}])"));
     for (int i = 20; i <= 23; ++i) EXPECT_EQ(h.var(i), 7) << i;
     EXPECT_EQ(h.var(24), 0);
 }
@@ -102,7 +102,7 @@ TEST(VariableOperation, IndirectTargetsAndOperands) {
     h.setVar(10, 7);   // holds the address of the real target: normal variable 7
     h.setVar(11, 12);  // holds the address of operand A: normal variable 12
     h.setVar(12, 99);
-    h.run({Op(2000010, 2000011, 1, 0x20 | kLitB | 0x10)});
+    h.run(script(R"([{"set": "V10", "=": ["V11", "+", 1], "refTarget": true, "refA": true}])"));
     EXPECT_EQ(h.var(7), 100);
     EXPECT_EQ(h.var(10), 7);
 }
@@ -110,13 +110,13 @@ TEST(VariableOperation, IndirectTargetsAndOperands) {
 TEST(VariableOperation, OperandsFromStringPlacesAreParsed) {
     Harness h;
     h.store.strings[3000001] = "  -42abc";
-    h.run({Op(2000010, 3000001, 0, kLitB)});
+    h.run(script(R"([{"set": "V10", "=": "S1"}])"));
     EXPECT_EQ(h.var(10), -42);
 }
 
 TEST(VariableOperation, ClampToSixDigits) {
     Harness h;
-    h.run({Op(2000010, 5000000, 0, ops(0, 0) | 0x1), Op(2000011, -999999, 0, ops(0, 0) | 0x1)});
+    h.run(script(R"([{"set": "V10", "=": 5000000, "clamp": true}, {"set": "V11", "=": -999999, "clamp": true}])"));
     EXPECT_EQ(h.var(10), 999999);
     EXPECT_EQ(h.var(11), -999999);
 }
@@ -125,7 +125,7 @@ TEST(VariableOperation, RandomBetweenAAndB) {
     Harness h;
     std::set<int32_t> seen;
     for (int i = 0; i < 200; ++i) {
-        h.run({Op(2000010, 5, 1, ops(0, 6))});
+        h.run(script(R"([{"set": "V10", "=": [5, "rand", 1]}])"));
         seen.insert(h.var(10));
     }
     EXPECT_EQ(*seen.begin(), 1);
@@ -138,9 +138,9 @@ TEST(VariableOperation, StringTargetsCopyExpandedText) {
     Harness h;
     h.setVar(1, 77);
     h.store.strings[3000002] = "v=\\v[1]";
-    h.run({Op(3000001, 0, 3000002, 0)});
+    h.run(script(R"([{"set": "S1", "=": "S2"}])"));
     EXPECT_EQ(h.store.strings[3000001], "v=77");
-    h.run({Op(3000001, 0, 3000002, 1 << 8)});  // += appends
+    h.run(script(R"([{"set": "S1", "+=": "S2"}])"));
     EXPECT_EQ(h.store.strings[3000001], "v=77v=77");
     h.run({Op(3000001, 0, 2000001, 0)});  // B is no string place: nothing copied
     EXPECT_EQ(h.store.strings[3000001], "");
