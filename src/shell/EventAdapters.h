@@ -30,8 +30,13 @@ public:
     explicit MapCharacters(const map::GameMap& map) : map_(map) {}
     int32_t mapWidth() const override { return map_.loaded ? map_.data.width : 0; }
     int32_t mapHeight() const override { return map_.loaded ? map_.data.height : 0; }
+    // The tile queries (tag number, tile-set tile number); the ones about characters
+    // and passability answer "nothing there" until characters exist.
+    int32_t mapQuery(int query, int x, int y, bool halfTiles) const override;
 
 private:
+    bool inside(int x2, int y2) const;
+    int tileAt(int layer, int x2, int y2) const;
     const map::GameMap& map_;
 };
 

@@ -47,3 +47,36 @@ TEST(Maps, AStartMapThatCannotLoadEndsWithStatusOne) {
 }
 
 } // namespace
+
+namespace {
+
+TEST(Maps, ScriptsReadTagsTileNumbersAndTheMapSize) {
+    GameFolderFixture game(nlohmann::json::parse(R"({
+      "title": "Tags",
+      "tileSets": [{"name": "t", "base": "MapChip\\b.png", "baseTiles": 4, "tags": {"B1": 5, "B2": 7}}],
+      "maps": [{"number": 0, "tileSet": 0, "legend": {"g": 0, "a": 1, "b": 2},
+                "layers": [["gggg", "gaag", "gggg"], ["....", "..b.", "...."]]}],
+      "commonEvents": [{"name": "Read", "trigger": "autorun", "condition": ["V9", "==", 0], "script": [
+        {"set": "V1", "=": {"tileAt": [1, 1], "query": "tag"}},
+        {"set": "V2", "=": {"tileAt": [1, 0], "query": "tileNumber"}},
+        {"set": "V3", "=": {"tileAt": [2, 1], "query": "tag"}},
+        {"set": "V4", "=": {"tileAt": [2, 1], "query": "tileNumber"}},
+        {"set": "V5", "=": {"tileAt": [9, 9], "query": "tag"}},
+        {"set": "V6", "=": {"other": "mapWidth"}},
+        {"set": "V7", "=": {"other": "mapHeight"}},
+        {"set": "V9", "=": 1}]}]
+    })"));
+    auto r = game.run({"--frames", "3"});
+    ASSERT_EQ(r.exitStatus, 0) << r.stderrText;
+    const auto& v = r.state["variables"];
+    // The tag of a tile comes from the lower half of the tile at the point.
+    EXPECT_EQ(v[1], 5);
+    EXPECT_EQ(v[2], 8);   // base tile 0 at (1, 0): tile-set tile number 8
+    EXPECT_EQ(v[3], 7);   // the upper layer's tag wins
+    EXPECT_EQ(v[4], 10);  // layer 2 holds base tile 2 at (2, 1)
+    EXPECT_EQ(v[5], 0);   // off the map
+    EXPECT_EQ(v[6], 4);
+    EXPECT_EQ(v[7], 3);
+}
+
+} // namespace

@@ -86,3 +86,19 @@ TEST(Startup, ScriptedQuitEndsTheRun) {
 }
 
 } // namespace
+
+namespace {
+
+TEST(Startup, TestPlayWritesTheKitLogAndNormalPlayDoesNot) {
+    testsupport::GameFolderFixture game(nlohmann::json{{"title", "T"}});
+    auto normal = game.run({"--frames", "2"});
+    EXPECT_FALSE(std::filesystem::exists(game.path() + "/Log.txt"));
+    auto test = game.run({"--frames", "2", "Test_Of_Main"});
+    EXPECT_EQ(test.state["testMode"], true);
+    std::ifstream f(game.path() + "/Log.txt", std::ios::binary);
+    std::string log((std::istreambuf_iterator<char>(f)), {});
+    // The log is in the game's own encoding: "Main 初期化開始" in Shift-JIS.
+    EXPECT_EQ(log.rfind("Main \x8f\x89\x8a\xfa\x89\xbb\x8a\x4a\x8e\x6e\n", 0), 0u);
+}
+
+} // namespace
