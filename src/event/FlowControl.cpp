@@ -36,11 +36,11 @@ bool conditionOnStrings(Interpreter& in, const data::EventCommand& c) {
     const int n = c.arg(1) & 15;
     int32_t result = 0;
     for (int i = 0; i < n && result == 0; ++i) {
-        const uint32_t spec = (uint32_t)c.arg(2 + i);
-        const std::string left = in.readString((int32_t)(spec & 0xFFFFFF));
-        const std::string right = ((spec >> 24) & 15) ? in.readString(c.arg(2 + n + i)) : c.text(i);
+        const uint32_t condition = (uint32_t)c.arg(2 + i);
+        const std::string left = in.readString((int32_t)(condition & 0xFFFFFF));
+        const std::string right = ((condition >> 24) & 15) ? in.readString(c.arg(2 + n + i)) : c.text(i);
         bool holds = false;
-        switch (spec >> 28) {
+        switch (condition >> 28) {
             case 0: holds = left == right; break;
             case 1: holds = left != right; break;
             case 2: holds = left.find(right) != std::string::npos; break;
