@@ -31,6 +31,8 @@ struct Session {
 
     int startMap = 0, startX = 0, startY = 0;
     int currentMap = -1;
+    // The map scripts see as current: the destination while the party is about to move there.
+    int visibleMap() const { return pendingPlacement ? startMap : currentMap; }
 
     // Tile-size dependent defaults set at start-up.
     int defaultFontSize = 22;

@@ -103,7 +103,6 @@ struct EventContext {
     GameQueries& queries;
     bool conditionsDirty = false;
     int reservedCommonEvent = 0;
-    int transferDestinationMap = -1;  // while a transfer is pending
 };
 
 } // namespace event

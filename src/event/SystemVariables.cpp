@@ -55,7 +55,7 @@ int32_t SystemVariables::read(const GameState& s, int index) const {
         case 20: return host_->choiceCursorLine();
         case 21: return s.textShadow;
         case 22: return s.choiceCursorBlend;
-        case 23: return session_.pendingPlacement ? session_.startMap : session_.currentMap;
+        case 23: return session_.visibleMap();
         case 24: return s.snapshotLoaded;
         case 25: return s.lastLoadedSlot;
         case 28: return s.frameCounter;

@@ -158,10 +158,7 @@ bool specialSourceOperation(Interpreter& in, const data::EventCommand& c) {
         case 3: {
             const core::InputState& input = ctx.input;
             switch (c.arg(3)) {
-                case 0:
-                    s = ctx.session.pendingPlacement && ctx.transferDestinationMap >= 0 ? ctx.transferDestinationMap
-                                                                                         : ctx.session.currentMap;
-                    break;
+                case 0: s = ctx.session.visibleMap(); break;
                 case 1: s = ctx.queries.bgmNumber(); break;
                 case 2: s = ctx.queries.bgsNumber(); break;
                 case 3: s = ctx.queries.bgmPositionMs(); break;
