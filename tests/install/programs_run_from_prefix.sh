@@ -17,7 +17,7 @@ expect_file share/man/man6/Game.6
 expect_file share/man/man1/gamebuild.1
 expect_file share/applications/Game.desktop
 expect_file share/icons/hicolor/64x64/apps/game.png
-grep -q -- '--integer-scale' "$prefix/share/man/man6/Game.6" || fail "Game.6 does not describe the options"
+grep -q 'integer\\-scale' "$prefix/share/man/man6/Game.6" || fail "Game.6 does not describe the options"
 
 # A game written by the installed gamebuild plays in the installed player.
 echo '{"title": "Installed"}' > "$prefix/game.json"
