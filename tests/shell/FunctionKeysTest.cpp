@@ -29,7 +29,8 @@ struct KeyRun {
     explicit KeyRun(const json& description) { authoring::buildGame(description, dir.path()); }
     KeyRun() : KeyRun(json{{"title", "T"}}) {}
 
-    void run(const std::string& input, int frames, const std::string& gameIni = iniWith(""), bool testMode = false) {
+    void run(const std::string& input, int frames, const std::string& gameIni = iniWith(""), bool testMode = false,
+             std::optional<shell::ReplayRecords> replay = std::nullopt) {
         rt.reset();
         if (!gameIni.empty()) dir.write("Game.ini", gameIni);
         kit::KitOptions o;
@@ -41,6 +42,7 @@ struct KeyRun {
         kit = kit::Kit::create(o);
         shell::RuntimeOptions options;
         options.testMode = testMode;
+        options.replayFromStart = std::move(replay);
         rt = std::make_unique<shell::Runtime>(*kit, options);
         exitStatus = rt->run();
     }
@@ -170,6 +172,23 @@ TEST(FunctionKeys, AltEnterSwitchesFullScreenAndGameIniKeepsIt) {
     EXPECT_NE(r.file("Game.ini").find("WindowModeFlag=0"), std::string::npos);
     r.run("", 2, "");  // the next run starts full screen
     EXPECT_FALSE(r.kit->windowed());
+}
+
+TEST(FunctionKeys, AReplayShowsItsClock) {
+    // Three minutes without input (750 runs of 240 frames).
+    shell::ReplayRecords log{{250}, {0}};
+    for (int i = 0; i < 750; ++i) log.append({240}, {0});
+    KeyRun r;
+    r.run("", 20, iniWith(""), false, log);
+    EXPECT_TRUE(r.rt->replayPlaying);
+    // "00:00:00" in (235, 235, 255) at the bottom right, over the black map.
+    int clockPixels = 0;
+    for (int y = 460; y < 480; ++y)
+        for (int x = 530; x < 640; ++x) clockPixels += r.kit->graphics().pixel(x, y) == 0xFFEBEBFFu;
+    EXPECT_GT(clockPixels, 20);
+    KeyRun live;
+    live.run("", 20);
+    EXPECT_EQ(live.kit->graphics().pixel(560, 470), 0xFF000000u);
 }
 
 json namedVariables(int count) {
