@@ -1,5 +1,6 @@
 #include "kit/GameFolder.h"
 
+#include "kit/AtomicFile.h"
 #include "kit/Encoding.h"
 
 #include <dirent.h>
@@ -217,10 +218,7 @@ std::optional<std::vector<uint8_t>> GameFolder::readAll(std::string_view p) {
 bool GameFolder::writeAll(std::string_view p, const void* data, size_t size) {
     auto r = resolveForWrite(p);
     if (!r) return false;
-    FILE* f = std::fopen(r->c_str(), "wb");
-    if (!f) return false;
-    bool ok = std::fwrite(data, 1, size, f) == size;
-    ok = (std::fclose(f) == 0) && ok;
+    const bool ok = writeFileAtomically(*r, data, size);
     forget(r->substr(0, r->rfind('/')));
     return ok;
 }
@@ -268,6 +266,8 @@ bool GameFolder::removeFile(std::string_view p) {
     forget(r->substr(0, r->rfind('/')));
     return ok;
 }
+
+bool GameFolder::writable() const { return valid() && ::access(root_.c_str(), W_OK) == 0; }
 
 int64_t GameFolder::freeBytes() {
     struct statvfs s;

@@ -36,6 +36,8 @@ public:
     // Size in bytes, -1 when missing or refused.
     int64_t fileSize(std::string_view gamePath);
     std::optional<std::vector<uint8_t>> readAll(std::string_view gamePath);
+    // Replaces the file as a whole: the old contents stay until the new ones are
+    // safely written (see AtomicFile.h). False when anything failed.
     bool writeAll(std::string_view gamePath, const void* data, size_t size);
 
     struct Entry {
@@ -51,6 +53,8 @@ public:
     bool removeFile(std::string_view gamePath);
     // Bytes available to an unprivileged user on the game folder's file system.
     int64_t freeBytes();
+    // Whether this process may create files in the folder itself.
+    bool writable() const;
 
     // Splits a game path into its components. Returns nothing when the path is
     // absolute, names a drive or climbs with "..". Empty and "." components vanish.

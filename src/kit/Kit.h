@@ -9,6 +9,7 @@
 #include "kit/Fonts.h"
 #include "kit/GameFolder.h"
 #include "kit/Graphics.h"
+#include "kit/UserFiles.h"
 
 #include <cstdint>
 #include <memory>
@@ -107,6 +108,8 @@ public:
     Graphics& graphics() { return graphics_; }
     Fonts& fonts() { return fonts_; }
     GameFolder& folder() { return folder_; }
+    // Where saves, Game.ini and screenshots are written and read back.
+    UserFiles& userFiles() { return userFiles_; }
     FileLayer& files() { return files_; }
 
 private:
@@ -119,6 +122,7 @@ private:
     int64_t startMs_ = 0;
     GameFolder folder_;
     FileLayer files_;
+    UserFiles userFiles_{folder_};
     Graphics graphics_;
     Fonts fonts_;
     DeviceState devices_;

@@ -1,7 +1,7 @@
 #include "shell/LauncherSettings.h"
 
 #include "core/Text.h"
-#include "kit/GameFolder.h"
+#include "kit/UserFiles.h"
 
 namespace shell {
 namespace {
@@ -56,8 +56,8 @@ void LauncherSettings::parse(const std::string& raw) {
     if (!digitAfter(text, "ScreenShotFlag=", &screenShotFlag)) screenShotFlag = 1;
 }
 
-int LauncherSettings::read(kit::GameFolder& folder) {
-    auto bytes = folder.readAll(kFileName);
+int LauncherSettings::read(kit::UserFiles& files) {
+    auto bytes = files.readAll(kFileName);
     if (!bytes) {
         start = -1;
         softModeFlag = 0;
@@ -83,9 +83,9 @@ std::string LauncherSettings::format(int startValue, int softMode, int skip) con
     return s;
 }
 
-bool LauncherSettings::write(kit::GameFolder& folder, int startValue, int softMode, int skip) const {
+bool LauncherSettings::write(kit::UserFiles& files, int startValue, int softMode, int skip) const {
     std::string s = format(startValue, softMode, skip);
-    return folder.writeAll(kFileName, s.data(), s.size());
+    return files.writeAll(kFileName, s.data(), s.size());
 }
 
 } // namespace shell

@@ -1,9 +1,10 @@
 #pragma once
-// Game.ini: the per-installation settings of the player in the game folder.
+// Game.ini: the per-installation settings of the player in the game folder
+// (or in the user's folder when the game folder cannot be written).
 #include <string>
 
 namespace kit {
-class GameFolder;
+class UserFiles;
 }
 
 namespace shell {
@@ -20,12 +21,12 @@ struct LauncherSettings {
 
     // Reads "Game.ini": 1 when read, -1 when missing (the values then take the
     // missing-file defaults; proxy texts and the screenshot flag keep theirs).
-    int read(kit::GameFolder& folder);
+    int read(kit::UserFiles& files);
     // Parses the text of a file (what read does after opening it).
     void parse(const std::string& text);
     // Writes the eight lines with the given start, soft-mode and frame-skip values;
     // the rest comes from these settings. False when the file cannot be written.
-    bool write(kit::GameFolder& folder, int start, int softMode, int frameSkip) const;
+    bool write(kit::UserFiles& files, int start, int softMode, int frameSkip) const;
     std::string format(int start, int softMode, int frameSkip) const;
 };
 

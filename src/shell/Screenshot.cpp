@@ -42,8 +42,9 @@ ScreenshotResult takeScreenshot(kit::Kit& kit, int tileSize, int screenScale, in
     // The last drawn frame is on the screen and still in the back buffer.
     kit.flip();
     ScreenshotResult r;
-    r.fileName = freeScreenshotName(kit.localTime(), [&](const std::string& n) { return kit.folder().exists(n); });
-    if (auto path = kit.folder().resolveForWrite(r.fileName))
+    kit::GameFolder& folder = kit.userFiles().writable();
+    r.fileName = freeScreenshotName(kit.localTime(), [&](const std::string& n) { return folder.exists(n); });
+    if (auto path = folder.resolveForWrite(r.fileName))
         r.saved = kit.graphics().saveDrawScreenPng(0, 0, 640, 480, *path, 9);
     drawScreenshotBanner(kit, r.fileName, tileSize, screenScale);
     kit.flip();

@@ -35,6 +35,8 @@ bool Runtime::startUp() {
         gameInfo.setOption(speed, std::max(gameInfo.option(speed), 4));
     session.midiAvailable = true;
     kit.log(core::sjis("ゲーム基本情報ファイル読み込み完了\n"));
+    // A game folder that cannot be written keeps what the player writes in the user's own folder.
+    kit.userFiles().choose("Game", gameInfo.title());
 
     if (gameInfo.option(data::GameInfo::ChipSize) == 16) {
         session.tileSize = 16;
@@ -56,7 +58,7 @@ bool Runtime::startUp() {
     kit.log(core::sjis("第二次初期化　開始\n"));
     const std::string startingTitle = core::sjis("起動中です、この処理にはしばらく時間がかかることがあります");
 
-    launcher.read(kit.folder());
+    launcher.read(kit.userFiles());
     const int start = launcher.start;
     if (start == -1) {
         std::string title = core::withText("『%s』 初回起動メッセージ", gameInfo.title());
@@ -67,10 +69,10 @@ bool Runtime::startUp() {
     // Crash guard: Start stays 1 on disk while the kit starts, so a crash there
     // makes the next run choose software mode.
     if (start == 1 || launcher.softModeFlag == 1) {
-        launcher.write(kit.folder(), 1, 1, 0);
+        launcher.write(kit.userFiles(), 1, 1, 0);
         launcher.softModeFlag = 1;
     } else {
-        launcher.write(kit.folder(), 1, launcher.softModeFlag, 0);
+        launcher.write(kit.userFiles(), 1, launcher.softModeFlag, 0);
     }
 
     kit::WindowSettings window;
@@ -84,7 +86,7 @@ bool Runtime::startUp() {
     }
     kit.setWindowTitle(gameInfo.title());
     messages.loadIcons();
-    launcher.write(kit.folder(), 0, launcher.softModeFlag, 0);
+    launcher.write(kit.userFiles(), 0, launcher.softModeFlag, 0);
 
     // The databases: a missing file (its message box was shown) or a failed
     // checksum ends the program here.
@@ -106,7 +108,7 @@ void Runtime::shutdown() {
     launcher.windowModeFlag = kit.windowed() ? 1 : 0;
     kit.fonts().deleteAllFonts();
     kit.end();
-    launcher.write(kit.folder(), 0, launcher.softModeFlag, session.frameSkipLevel);
+    launcher.write(kit.userFiles(), 0, launcher.softModeFlag, session.frameSkipLevel);
     kit.fonts().unregisterFontFiles();
 }
 

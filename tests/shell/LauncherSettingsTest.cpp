@@ -1,7 +1,7 @@
 #include "shell/LauncherSettings.h"
 
 #include "core/Text.h"
-#include "kit/GameFolder.h"
+#include "kit/UserFiles.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -55,10 +55,11 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(GameIni, MissingFileGivesTheFirstRunDefaults) {
     testsupport::TempDir dir;
     kit::GameFolder folder(dir.str());
+    kit::UserFiles files(folder);
     LauncherSettings s;
     s.proxy = "kept";
     s.screenShotFlag = 0;
-    EXPECT_EQ(s.read(folder), -1);
+    EXPECT_EQ(s.read(files), -1);
     EXPECT_EQ(s.start, -1);
     EXPECT_EQ(s.windowModeFlag, 1);
     EXPECT_EQ(s.seAndBgm, 3);
@@ -69,12 +70,13 @@ TEST(GameIni, MissingFileGivesTheFirstRunDefaults) {
 TEST(GameIni, WritesTheEightLinesExactly) {
     testsupport::TempDir dir;
     kit::GameFolder folder(dir.str());
+    kit::UserFiles files(folder);
     LauncherSettings s;
     s.windowModeFlag = 0;
     s.seAndBgm = 1;
     s.proxy = "p x";
     s.proxyPort = "99";
-    ASSERT_TRUE(s.write(folder, 1, 1, 2));
+    ASSERT_TRUE(s.write(files, 1, 1, 2));
     auto bytes = folder.readAll("Game.ini");
     ASSERT_TRUE(bytes);
     std::string want = "Start=1\r\nSoftModeFlag=1\r\nWindowModeFlag=0\r\nSEandBGM=1" +
@@ -82,7 +84,7 @@ TEST(GameIni, WritesTheEightLinesExactly) {
                        "\r\nFrameSkip=2\r\nProxy=p x\r\nProxyPort=99\r\nScreenShotFlag=1";
     EXPECT_EQ(std::string(bytes->begin(), bytes->end()), want);
     LauncherSettings back;
-    EXPECT_EQ(back.read(folder), 1);
+    EXPECT_EQ(back.read(files), 1);
     EXPECT_EQ(back.frameSkip, 2);
     EXPECT_EQ(back.seAndBgm, 1);
     EXPECT_EQ(back.proxy, "px");
