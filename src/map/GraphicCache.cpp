@@ -66,6 +66,7 @@ void GraphicCache::releaseAll() {
     for (Slot& s : slots_) free(s);
     slots_.clear();
     byName_.clear();
+    ++releases_;
 }
 
 bool GraphicCache::reloadAll() {

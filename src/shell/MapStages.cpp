@@ -31,7 +31,7 @@ void Runtime::wireMapStages() {
         gameMap.tileAttributesChanged = false;
         mapView.refreshDrawLevels(gameMap);
     });
-    stages.set(UpdateStage::MapEvents, [this] { gameMap.update(); });
+    stages.set(UpdateStage::MapEvents, [this] { gameMap.update(session.frameStep, session.tileSize); });
     stages.set(DrawPass::MapView, [this] {
         mapView.renderer.setGeometry(session.tileSize, session.screenScale);
         mapView.draw(gameMap);

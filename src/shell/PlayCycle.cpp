@@ -38,6 +38,8 @@ void Runtime::setUpPlayCycle() {
     messages.startPlayCycle();
     gameMap.reset();
     mapView.releaseGraphics();
+    pictures.reset();
+    screen.startPlayCycle();
     setFrameSkipLevel(launcher.frameSkip);
     session.runState = core::kRunning;
     session.currentMap = -1;

@@ -15,11 +15,13 @@ Runtime::Runtime(kit::Kit& k, RuntimeOptions opts)
       systemCells(databases.system, errors),
       messages(k, session, gameInfo, errors),
       gameMap(k, errors),
-      mapView(k, errors) {
+      mapView(k, errors),
+      pictures(k, session, errors) {
     session.testMode = options.testMode;
     variables.setHost(host);
     wireMessages();
     wireMapStages();
+    wirePictures();
     wireEvents();
 }
 

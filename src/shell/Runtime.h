@@ -14,13 +14,17 @@
 #include "event/VariableStore.h"
 #include "map/GameMap.h"
 #include "map/MapView.h"
+#include "picture/Pictures.h"
+#include "picture/ScreenEffects.h"
 #include "shell/ErrorScreen.h"
 #include "shell/EventAdapters.h"
 #include "shell/FrameClock.h"
 #include "shell/FrameStages.h"
 #include "shell/LauncherSettings.h"
+#include "shell/PictureAdapters.h"
 #include "shell/ReplayFile.h"
 #include "shell/RuntimeHost.h"
+#include "shell/RuntimeQueries.h"
 #include "shell/WindowCommands.h"
 #include "text/MessageSystem.h"
 
@@ -108,7 +112,14 @@ public:
     data::CommonEventNameIndex commonEventNames;
     CommonEventTable commonEventTable{commonEvents};
     MapCharacters characters{gameMap};
-    event::GameQueries queries;
+    // Pictures and the whole-screen effects (their settings live in the game state).
+    picture::Pictures pictures;
+    picture::ScreenEffects screen{kit, session,
+                                  {gameState.screenTone, gameState.screenFlash, gameState.transitionRule,
+                                   gameState.transitionLength, gameState.transitionStopsHero}};
+    MapPictureWorld pictureWorld{session, gameMap, messages};
+    CacheInlinePictures inlinePictures{mapView.cache};
+    RuntimeQueries queries{*this};
     MessageTextExpander textExpander{messages};
     event::EventContext eventContext{session, errors, input, variables, textExpander,
                                      commonEventTable, characters, queries};
@@ -124,6 +135,7 @@ private:
     void drawFrame();
     void keepRecordedCycle();
     void wireMapStages();
+    void wirePictures();
     void wireEvents();
     void loadCommonEvents();
     bool firstPlayCycle_ = true;

@@ -1,0 +1,54 @@
+#pragma once
+// The picture subsystem's views of the rest of the player: the map camera and
+// the text engine for pictures, and the map's graphic cache for pictures
+// inside message text.
+#include "picture/Pictures.h"
+#include "text/TextValues.h"
+
+#include <set>
+#include <string>
+
+namespace core {
+struct Session;
+}
+namespace map {
+class GameMap;
+class GraphicCache;
+}
+namespace text {
+class MessageSystem;
+}
+
+namespace shell {
+
+class MapPictureWorld final : public picture::PictureWorld {
+public:
+    MapPictureWorld(const core::Session& session, const map::GameMap& map, text::MessageSystem& messages)
+        : session_(session), map_(map), messages_(messages) {}
+    int cameraX() const override;
+    int cameraY() const override;
+    int loopWidth() const override;
+    int loopHeight() const override;
+    std::optional<text::TextEnv> textEnv() override;
+
+private:
+    const core::Session& session_;
+    const map::GameMap& map_;
+    text::MessageSystem& messages_;
+};
+
+// "\img[file]" loads the file into the graphic cache as one cell. A file that is
+// missing is reported once while the cache holds the map's graphics, not again
+// in every frame that draws the text.
+class CacheInlinePictures final : public text::InlinePictures {
+public:
+    explicit CacheInlinePictures(map::GraphicCache& cache) : cache_(cache) {}
+    int pictureHandle(std::string_view fileName) override;
+
+private:
+    map::GraphicCache& cache_;
+    std::set<std::string, std::less<>> failed_;
+    int releases_ = -1;
+};
+
+} // namespace shell
