@@ -29,7 +29,7 @@ bool GameMap::setUp(int mapNumber) {
     scrollX = scrollY = 0;
     effects.reset();
     if (onSetUp) onSetUp(*this);
-    if (entry.panorama) panorama = *entry.panorama;
+    panorama = entry.panorama;
     loopHorizontal = entry.loopMode == 1 || entry.loopMode == 3;
     loopVertical = entry.loopMode == 2 || entry.loopMode == 3;
     return true;

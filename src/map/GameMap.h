@@ -63,7 +63,7 @@ public:
     bool loopHorizontal = false, loopVertical = false;
     MapEffects effects;            // shake and zoom
     int frameCounter = 0;          // 0 .. 2399999
-    int panorama = 0;
+    std::optional<int> panorama;   // the panorama the map's settings name
     // Set by the tile attribute command; the next frame recomputes the draw levels.
     bool tileAttributesChanged = false;
 

@@ -10,7 +10,7 @@ void MapView::refreshDrawLevels(const GameMap& map) { renderer.refreshDrawLevels
 void MapView::draw(const GameMap& map) {
     if (!map.loaded) return;
     renderer.beginFrame(map);
-    if (drawPanorama) drawPanorama();
+    panorama.draw(renderer.scale(), map.effects);
     if (drawPicturesBelowMap) drawPicturesBelowMap();
     renderer.drawLevel(kLowerLevel);
     if (drawPicturesAboveLower) drawPicturesAboveLower();
@@ -20,13 +20,16 @@ void MapView::draw(const GameMap& map) {
         else if (drawSprite) drawSprite(item.value);
     }
     renderer.drawLevel(kUpperLevel);
-    if (drawFog) drawFog();
+    fog.draw(renderer.scale(), map.effects);
 }
 
 bool setUpMap(GameMap& map, MapView& view, int number) {
     view.releaseGraphics();
     if (!map.setUp(number)) return false;
     view.refreshDrawLevels(map);
+    view.panorama.reset();
+    view.fog.reset();
+    if (map.panorama) view.panorama.setNumber(*map.panorama);
     return true;
 }
 

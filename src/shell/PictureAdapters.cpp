@@ -23,6 +23,15 @@ std::optional<text::TextEnv> MapPictureWorld::textEnv() {
     return messages_.textEnv();
 }
 
+void ScreenEffectTargets::pictureEffect(int32_t first, int32_t last, int type, int32_t a1, int32_t a2, int32_t a3,
+                                        int32_t length) {
+    pictures_.effect(first, last, type, a1, a2, a3, length);
+}
+
+void ScreenEffectTargets::mapZoom(int32_t cx, int32_t cy, int32_t percent, int32_t length) {
+    map_.effects.startZoom(cx, cy, percent, length);
+}
+
 int CacheInlinePictures::pictureHandle(std::string_view fileName) {
     if (releases_ != cache_.releases()) {
         failed_.clear();

@@ -2,6 +2,7 @@
 // The picture subsystem's views of the rest of the player: the map camera and
 // the text engine for pictures, and the map's graphic cache for pictures
 // inside message text.
+#include "event/EventContext.h"
 #include "picture/Pictures.h"
 #include "text/TextValues.h"
 
@@ -35,6 +36,19 @@ private:
     const core::Session& session_;
     const map::GameMap& map_;
     text::MessageSystem& messages_;
+};
+
+// The effect command's picture and map targets.
+class ScreenEffectTargets final : public event::EffectTargets {
+public:
+    ScreenEffectTargets(picture::Pictures& pictures, map::GameMap& map) : pictures_(pictures), map_(map) {}
+    void pictureEffect(int32_t first, int32_t last, int type, int32_t a1, int32_t a2, int32_t a3,
+                       int32_t length) override;
+    void mapZoom(int32_t cx, int32_t cy, int32_t percent, int32_t length) override;
+
+private:
+    picture::Pictures& pictures_;
+    map::GameMap& map_;
 };
 
 // "\img[file]" loads the file into the graphic cache as one cell. A file that is

@@ -9,6 +9,7 @@ namespace shell {
 void Runtime::wirePictures() {
     pictures.setWorld(pictureWorld);
     messages.setInlinePictures(&inlinePictures);
+    eventContext.effects = &effectTargets;
     installPictureCommands(commands, pictures);
     installScreenCommands(commands, {screen, gameMap, messages, databases.system, errors});
 

@@ -119,6 +119,7 @@ public:
                                    gameState.transitionLength, gameState.transitionStopsHero}};
     MapPictureWorld pictureWorld{session, gameMap, messages};
     CacheInlinePictures inlinePictures{mapView.cache};
+    ScreenEffectTargets effectTargets{pictures, gameMap};
     RuntimeQueries queries{*this};
     MessageTextExpander textExpander{messages};
     event::EventContext eventContext{session, errors, input, variables, textExpander,
@@ -136,6 +137,7 @@ private:
     void keepRecordedCycle();
     void wireMapStages();
     void wirePictures();
+    void wirePanoramaAndFog();
     void wireEvents();
     void loadCommonEvents();
     bool firstPlayCycle_ = true;

@@ -77,6 +77,12 @@ void addPictures(json& j, const Runtime& rt) {
                    {"mapShown", rt.session.mapShown},
                    {"shake", {rt.gameMap.effects.shakeX(), rt.gameMap.effects.shakeY()}},
                    {"zoom", rt.gameMap.effects.zoomPercent()}};
+    auto layer = [](const map::ScrollLayer& l, int32_t divisor) {
+        return json{{"number", l.currentNumber()}, {"image", l.hasImage()}, {"divisor", divisor},
+                    {"offsetX", l.offsetX()}, {"offsetY", l.offsetY()}};
+    };
+    j["layers"] = {{"panorama", layer(rt.mapView.panorama, rt.gameState.parallaxDivisors[0])},
+                   {"fog", layer(rt.mapView.fog, rt.gameState.parallaxDivisors[1])}};
 }
 
 } // namespace

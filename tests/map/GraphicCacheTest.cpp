@@ -60,10 +60,13 @@ TEST(GraphicCache, ImagesSmallerThanACellStillHaveOneCell) {
     c.image("tiny.png", 3, 3);
     ASSERT_TRUE(c.cache.load("tiny.png", 0, -2, Grid::Counts));  // counts below one count as one
     EXPECT_EQ(c.cache.columns(1), 1);
-    // More cells than pixels: cells of no size have no handle, nothing divides by zero.
+    // More cells than pixels (counts from scripts): never more cells than the image has pixels.
     c.image("strip.png", 2, 2);
-    ASSERT_TRUE(c.cache.load("strip.png", 4, 1, Grid::Counts));
-    EXPECT_EQ(c.cache.handle(c.cache.slot("strip.png"), 1), -1);
+    ASSERT_TRUE(c.cache.load("strip.png", 1000000, 1, Grid::Counts));
+    const int strip = c.cache.slot("strip.png");
+    EXPECT_EQ(c.cache.columns(strip), 2);
+    EXPECT_EQ(c.cellWidth(strip, 2), 1);
+    EXPECT_EQ(c.cache.handle(strip, 3), -1);
 }
 
 TEST(GraphicCache, MissingFilesAreReportedAndNotCached) {
@@ -97,3 +100,4 @@ TEST(GraphicCache, ReleaseAndReload) {
 }
 
 } // namespace
+

@@ -83,6 +83,7 @@ TEST(Placement, TheMapListGivesLoopAndPanorama) {
     EXPECT_TRUE(r.rt->gameMap.loopVertical);
     EXPECT_FALSE(r.rt->gameMap.loopHorizontal);
     EXPECT_EQ(r.rt->gameMap.panorama, 4);
+    EXPECT_EQ(r.rt->gameState.panorama, 4);  // system variable 66
     EXPECT_EQ(r.rt->gameMap.data.width, 3);
 }
 
