@@ -9,6 +9,7 @@ import sys
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from pngwrite import canvas, fill_circle, fill_rect, write_png  # noqa: E402
 from make_tiles import write_tiles  # noqa: E402
+from make_picture_assets import write_pictures  # noqa: E402
 
 
 def character_sheet(path, body, hair):
@@ -73,6 +74,7 @@ def main():
     character_sheet(os.path.join(out, "CharaChip", "villager.png"), (80, 160, 90, 255), (40, 40, 40, 255))
     icons(os.path.join(out, "BasicData"))
     write_tiles(os.path.join(out, "MapChip"))
+    write_pictures(out)
     return 0
 
 
