@@ -18,6 +18,7 @@ json game(const json& script, const json& systemTypes = json::array()) {
     for (const json& t : systemTypes) system.push_back(t);
     std::vector<std::string> rows(15, std::string(20, 'b'));
     return json{{"title", "Pictures"},
+                {"assetsAtRunTime", {"MapChip\\blue.png"}},
                 {"tileSets", {{{"name", "t"}, {"base", "MapChip\\blue.png"}, {"baseTiles", 1}}}},
                 {"maps", {{{"number", 0}, {"tileSet", 0}, {"legend", {{"b", 0}}}, {"layers", {rows}}}}},
                 {"databases", {{"system", system}}},
