@@ -49,6 +49,8 @@ public:
     size_t size() const { return slots_.size(); }
     // How often the cache was emptied: what was learnt about its files is stale after a change.
     int releases() const { return releases_; }
+    // The cached names, sorted.
+    std::vector<std::string> names() const;
 
 private:
     struct Slot {

@@ -57,6 +57,13 @@ void PictureImages::release(std::string_view name) {
     }
 }
 
+std::vector<std::string> PictureImages::names() const {
+    std::vector<std::string> out;
+    out.reserve(entries_.size());
+    for (const auto& entry : entries_) out.push_back(std::get<0>(entry.first));
+    return out;
+}
+
 void PictureImages::clear() {
     for (auto& [key, image] : entries_) text::releaseSplitGraphic(kit_.graphics(), image);
     entries_.clear();

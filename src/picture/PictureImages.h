@@ -9,6 +9,7 @@
 #include <string>
 #include <string_view>
 #include <tuple>
+#include <vector>
 
 namespace kit {
 class Kit;
@@ -35,6 +36,8 @@ public:
     void release(std::string_view name);
     void clear();
     size_t size() const { return entries_.size(); }
+    // The file name of every entry (one per grid), in key order.
+    std::vector<std::string> names() const;
 
 private:
     using Key = std::tuple<std::string, int, int>;

@@ -73,7 +73,7 @@ public:
     int32_t field(int32_t number, int selector) const;
     const Picture* find(int32_t number) const;
     const std::map<int32_t, Picture>& list() const { return list_; }
-    size_t cachedImages() const { return images_.size(); }
+    const PictureImages& images() const { return images_; }
 
 private:
     void execute(Picture& p, const PictureRequest& r);

@@ -24,6 +24,7 @@ Runtime::Runtime(kit::Kit& k, RuntimeOptions opts)
     wirePictures();
     wirePanoramaAndFog();
     wireEvents();
+    wireStatusLine();
 }
 
 Runtime::~Runtime() = default;

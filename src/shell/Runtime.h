@@ -23,8 +23,10 @@
 #include "shell/LauncherSettings.h"
 #include "shell/PictureAdapters.h"
 #include "shell/ReplayFile.h"
+#include "shell/RuntimeCensus.h"
 #include "shell/RuntimeHost.h"
 #include "shell/RuntimeQueries.h"
+#include "shell/StatusLine.h"
 #include "shell/WindowCommands.h"
 #include "text/MessageSystem.h"
 
@@ -126,6 +128,10 @@ public:
                                      commonEventTable, characters, queries};
     event::CommandTable commands;
     event::EventEngine events{eventContext, commands};
+    // The fixed keys and the status line; the overlay's view of what is loaded.
+    StatusLine status;
+    RuntimeCensus census{mapView, pictures};
+    int playCycles = 0;  // play cycles set up so far (a return to title adds one)
 
 private:
     void registerFonts();
@@ -139,6 +145,9 @@ private:
     void wirePictures();
     void wirePanoramaAndFog();
     void wireEvents();
+    void wireStatusLine();
+    void handleFunctionKeys();
+    void drawStatusLine();
     void loadCommonEvents();
     bool firstPlayCycle_ = true;
     bool recordingCycle_ = false;

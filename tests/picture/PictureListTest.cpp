@@ -27,7 +27,7 @@ TEST(PictureList, ShowsKeepNumberOrderAndARangeCreatesEveryNumber) {
     h.command({flags(2) | kRange, 4, 0, 0, picture::kKeepTint, 10});
     h.frames(1);
     EXPECT_EQ(h.numbers(), (std::vector<int32_t>{-1, 0, 1, 2, 3}));
-    EXPECT_EQ(h.pictures.cachedImages(), 1u);
+    EXPECT_EQ(h.pictures.images().size(), 1u);
 }
 
 TEST(PictureList, ANewPictureShowsWhereItEndsAndFadesIn) {
@@ -113,7 +113,7 @@ TEST(PictureList, EraseFadesOutAndALengthOfZeroRemovesAtTheNextUpdate) {
     h.command({flags(2), 1, 50});
     h.frames(6);
     EXPECT_TRUE(h.numbers().empty());
-    EXPECT_EQ(h.pictures.cachedImages(), 0u);
+    EXPECT_EQ(h.pictures.images().size(), 0u);
 }
 
 TEST(PictureList, AnAnchorChangeKeepsThePictureInPlaceAndACentredPictureZoomsAboutItsCentre) {
@@ -173,12 +173,14 @@ TEST(PictureList, AFileLeavesTheCacheWithTheLastPictureThatUsesIt) {
     h.show(1, "Picture\\a.png", 0, 0);
     h.show(2, "Picture\\a.png", 0, 0);
     h.command({flags(0), 3, 0, 2, 2, 1, 255, 0, 0, 100, 0}, "Picture\\a.png");  // a second grid of a.png
-    EXPECT_EQ(h.pictures.cachedImages(), 2u);
+    EXPECT_EQ(h.pictures.images().size(), 2u);
     h.show(1, "Picture\\b.png", 0, 0);
     h.show(2, "Picture\\b.png", 0, 0);
-    EXPECT_EQ(h.pictures.cachedImages(), 3u);  // picture 3 still uses a.png
+    EXPECT_EQ(h.pictures.images().size(), 3u);  // picture 3 still uses a.png
+    EXPECT_EQ(h.pictures.images().names(),
+              (std::vector<std::string>{"Picture\\a.png", "Picture\\a.png", "Picture\\b.png"}));
     h.show(3, "Picture\\b.png", 0, 0);
-    EXPECT_EQ(h.pictures.cachedImages(), 1u);  // both grids of a.png went
+    EXPECT_EQ(h.pictures.images().size(), 1u);  // both grids of a.png went
 }
 
 TEST(PictureList, CommandErrorsAreReportedAndClamped) {
