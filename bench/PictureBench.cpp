@@ -30,7 +30,7 @@ void PictureFrame(benchmark::State& state) {
     const bench::fs::path data = folder.path / "Data";
     bench::writeImage(*kit, data / "MapChip" / "base.png", 256, 256, 1);
     bench::writeImage(*kit, data / "Pano" / "sky.png", 640, 480, 2);
-    bench::writeImage(*kit, data / "Fog" / "mist.png", 256, 192, 3, true);
+    bench::writeImage(*kit, data / "Fog" / "mist.png", 640, 480, 3, true);
     for (int i = 0; i < 4; ++i)
         bench::writeImage(*kit, data / "Picture" / ("p" + std::to_string(i) + ".png"), 48, 48, 10 + i, true);
 

@@ -37,13 +37,14 @@ def rule(path):
 
 
 def mist(path):
-    """Fog: soft pale clouds with transparent gaps, seamless when it wraps."""
-    w, h = 256, 192
+    """Fog: soft pale clouds with transparent gaps, screen-sized and seamless when it wraps."""
+    w, h = 640, 480
     px = canvas(w, h)
     for y in range(h):
         for x in range(w):
-            a = (math.sin(2 * math.pi * x / w) + math.sin(2 * math.pi * (2 * y) / h + 1.3)
-                 + 0.6 * math.sin(2 * math.pi * (3 * x + 2 * y) / w))
+            u, v = x / w, y / h
+            a = (math.sin(2 * math.pi * 2 * u) + math.sin(2 * math.pi * 2 * v + 1.3)
+                 + 0.6 * math.sin(2 * math.pi * (3 * u + 2 * v)))
             alpha = max(0, min(255, int(70 + 45 * a)))
             px[y][x] = (225, 230, 245, alpha)
     write_png(path, w, h, px)
