@@ -13,10 +13,11 @@ void Runtime::wireEvents() {
     installWindowCommands(commands, messages, gameState);
     // A window waiting for an interpreter must not outlive it.
     events.onInterpreterGone = [this](const event::Interpreter* in) { messages.forgetOwner(in); };
-    gameMap.onSetUp = [this](map::GameMap&) { events.buildParallelRunners(); };
+    world.map.onSetUp = [this](map::GameMap&) { events.buildParallelRunners(); };
     stages.set(UpdateStage::Interpreters, [this] { events.runFrame(); });
     stages.set(UpdateStage::SceneRebuild, [this] {
-        mapView.releaseGraphics();
+        world.view.releaseGraphics();
+        world.view.resetSprites();
         messages.reloadWindowGraphics();
     });
 }
