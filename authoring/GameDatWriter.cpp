@@ -39,7 +39,10 @@ std::vector<uint8_t> buildGameDat(const nlohmann::json& d, uint32_t seed) {
             if (it == kOptionNames.end()) throw DescriptionError("options: unknown option '" + name + "'");
             if (!value.is_number_integer() && !value.is_boolean())
                 throw DescriptionError("options." + name + ": a number is expected");
-            file.options[it->second] = (uint8_t)(value.is_boolean() ? (int)value.get<bool>() : value.get<int>());
+            int v = value.is_boolean() ? (int)value.get<bool>() : value.get<int>();
+            // The player compares this option with 8: true means eight directions.
+            if (value.is_boolean() && it->second == data::GameInfo::EightDirectionGraphics) v = v ? 8 : 4;
+            file.options[it->second] = (uint8_t)v;
         }
     }
     if (d.contains("optionBytes")) {

@@ -3,6 +3,7 @@
 // interpreters that wait for them.
 #include "event/FlowControl.h"
 #include "event/VariableOperations.h"
+#include "shell/CharacterCommands.h"
 #include "shell/Runtime.h"
 
 namespace shell {
@@ -11,6 +12,7 @@ void Runtime::wireEvents() {
     event::installFlowControl(commands);
     event::installVariableOperations(commands);
     installWindowCommands(commands, messages, gameState);
+    installCharacterCommands(commands, world, gameState);
     // A window waiting for an interpreter must not outlive it.
     events.onInterpreterGone = [this](const event::Interpreter* in) { messages.forgetOwner(in); };
     world.map.onSetUp = [this](map::GameMap&) { events.buildParallelRunners(); };
