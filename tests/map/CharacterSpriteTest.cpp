@@ -141,6 +141,15 @@ TEST(SpritePicture, AMissingSheetIsReportedOnceAndDrawsNothing) {
     EXPECT_EQ(s.pixel(2 * 32 + 16, 2 * 32 + 16), kGreen);
 }
 
+TEST(SpritePicture, ASheetSmallerThanOneCellDrawsNothing) {
+    Scene s;
+    s.image("tiny.png", 2, 2, kWhite);  // six columns of nothing
+    s.event(1, 4, 4).graphicFile = "CharaChip\\tiny.png";
+    s.draw();
+    EXPECT_EQ(s.pixel(2 * 32 + 16, 2 * 32 + 31), kGreen);
+    EXPECT_TRUE(s.boxes().empty());
+}
+
 TEST(SpritePicture, AFlashTintsTheCharacter) {
     Scene s;
     s.image("black$.png", 32, 32, 0xFF000000u | 0x404040u);

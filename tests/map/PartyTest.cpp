@@ -115,6 +115,19 @@ TEST(Party, OnALoopingMapTheHeroComesBackInsideWithTheCamera) {
     EXPECT_EQ(h.drawX - w.world.map.scrollX, cameraOffset);  // the view does not jump
 }
 
+TEST(Party, PlacingOffTheMapIsReportedAndTakenInside) {
+    WorldFixture w(20, 15);
+    w.world.placeParty(25, -3);
+    EXPECT_EQ(w.cast.hero.x, 38);
+    EXPECT_EQ(w.cast.hero.y, 0);
+    ASSERT_EQ(w.errors.screens().size(), 1u);
+    EXPECT_EQ(w.errors.screens()[0].message, "エラー：キャラクターをマップ外[X25 Y-3](Map1)に場所移動させようとしました");
+    EXPECT_EQ(w.errors.screens()[0].location, "強制的にマップ内におさめます、このマップ最大位置は[19,14]です");
+    // The camera shows the hero; the followers gather on it.
+    EXPECT_EQ(w.world.map.scrollX, 0);
+    EXPECT_EQ(w.cast.followers[4].x, 38);
+}
+
 TEST(Events, FrequencySpacesTheStepsOfARandomWalker) {
     WorldFixture w;
     w.hero(0, 0);
