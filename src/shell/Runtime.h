@@ -120,7 +120,7 @@ public:
     event::EventEngine events{eventContext, commands};
     // The fixed keys and the status line; the overlay's view of what is loaded.
     StatusLine status;
-    RuntimeCensus census{mapView};
+    RuntimeCensus census{world.view};
     int playCycles = 0;  // play cycles set up so far (a return to title adds one)
 
 private:
