@@ -5,8 +5,10 @@
 #include "core/Session.h"
 #include "data/EventCommand.h"
 #include "kit/Kit.h"
+#include "map/Characters.h"
 #include "map/GameMap.h"
 #include "map/MapView.h"
+#include "map/WorldHost.h"
 #include "picture/PictureCommand.h"
 #include "picture/Pictures.h"
 
@@ -46,6 +48,9 @@ void PictureFrame(benchmark::State& state) {
     gameMap.tileSet.attributes.assign(8 + 64, 0);
     gameMap.loaded = true;
     view.refreshDrawLevels(gameMap);
+    map::MoveRules rules;
+    map::Characters nobody;
+    map::WorldHost host;
 
     // The panorama moves at half the map's speed, the fog drifts over it at 60 percent.
     int32_t pano = 0, panoSpeedX = 3, panoSpeedY = 0, panoDivisor = 2, fog = 1, fogSpeedX = 16, fogSpeedY = 8,
@@ -82,7 +87,7 @@ void PictureFrame(benchmark::State& state) {
         view.panorama.drift(1, gameMap.scrollX, gameMap.scrollY, 0, 0);
         view.fog.drift(1, gameMap.scrollX, gameMap.scrollY, 0, 0);
         kit->graphics().clearDrawScreen();
-        view.draw(gameMap);
+        view.draw(gameMap, nobody, rules, host);
         pictures.draw(picture::PictureLayer::BelowWindows);
         ++frame;
     }

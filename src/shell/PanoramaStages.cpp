@@ -6,9 +6,9 @@ namespace shell {
 
 void Runtime::wirePanoramaAndFog() {
     event::GameState& s = gameState;
-    mapView.panorama.bind({&s.panorama, &s.panoramaSpeedX, &s.panoramaSpeedY, &s.parallaxDivisors[0],
+    world.view.panorama.bind({&s.panorama, &s.panoramaSpeedX, &s.panoramaSpeedY, &s.parallaxDivisors[0],
                            &s.panoramaText, &s.panoramaTextChanged, nullptr, nullptr});
-    mapView.fog.bind({&s.fog, &s.fogSpeedX, &s.fogSpeedY, &s.parallaxDivisors[1], &s.fogText, &s.fogTextChanged,
+    world.view.fog.bind({&s.fog, &s.fogSpeedX, &s.fogSpeedY, &s.parallaxDivisors[1], &s.fogText, &s.fogTextChanged,
                       &s.fogBlend, &s.fogOpacity});
     // Item 0 the file, items 1 and 2 the drift, item 3 (when the type has it) the parallax.
     auto list = [this](int32_t n) {
@@ -28,12 +28,12 @@ void Runtime::wirePanoramaAndFog() {
         if (e.hasDivisor) e.divisor = cellInt(3);
         return e;
     };
-    mapView.panorama.imageList = list;
-    mapView.fog.imageList = list;
+    world.view.panorama.imageList = list;
+    world.view.fog.imageList = list;
     stages.set(UpdateStage::PanoramaAndFog, [this] {
-        const map::MapEffects& e = gameMap.effects;
-        for (map::ScrollLayer* layer : {&mapView.panorama, &mapView.fog})
-            layer->drift(session.frameStep, gameMap.scrollX, gameMap.scrollY, e.shakeX(), e.shakeY());
+        const map::MapEffects& e = world.map.effects;
+        for (map::ScrollLayer* layer : {&world.view.panorama, &world.view.fog})
+            layer->drift(session.frameStep, world.map.scrollX, world.map.scrollY, e.shakeX(), e.shakeY());
     });
 }
 

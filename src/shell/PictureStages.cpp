@@ -11,15 +11,15 @@ void Runtime::wirePictures() {
     messages.setInlinePictures(&inlinePictures);
     eventContext.effects = &effectTargets;
     installPictureCommands(commands, pictures);
-    installScreenCommands(commands, {screen, gameMap, messages, databases.system, errors});
+    installScreenCommands(commands, {screen, world.map, messages, databases.system, errors});
 
     stages.set(UpdateStage::Pictures, [this] { pictures.update(); });
     stages.set(UpdateStage::Transition, [this] { screen.updateTransition(); });
     stages.set(UpdateStage::ToneAndFlash, [this] { screen.updateToneAndFlash(); });
 
     stages.set(DrawPass::ToneBrightness, [this] { screen.applyToneBrightness(); });
-    mapView.drawPicturesBelowMap = [this] { pictures.draw(picture::PictureLayer::BelowMap); };
-    mapView.drawPicturesAboveLower = [this] { pictures.draw(picture::PictureLayer::AboveLowerTiles); };
+    world.view.drawPicturesBelowMap = [this] { pictures.draw(picture::PictureLayer::BelowMap); };
+    world.view.drawPicturesAboveLower = [this] { pictures.draw(picture::PictureLayer::AboveLowerTiles); };
     stages.set(DrawPass::StillImage, [this] { screen.drawStillImage(); });
     stages.set(DrawPass::PositiveTone, [this] { screen.drawPositiveTone(); });
     stages.set(DrawPass::PicturesLower, [this] { pictures.draw(picture::PictureLayer::BelowWindows); });

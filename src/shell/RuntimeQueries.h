@@ -12,6 +12,8 @@ public:
     explicit RuntimeQueries(Runtime& rt) : rt_(rt) {}
     int32_t pictureField(int picture, int selector) const override;
     bool screenTransitionWaiting() const override;
+    // The scroll command's wait lasts while the scroll moves.
+    bool scrollWaiting() override;
 
 private:
     Runtime& rt_;

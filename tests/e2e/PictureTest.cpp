@@ -129,11 +129,12 @@ TEST(PicturesInTheGame, PicturesInsideMessagesComeFromTheGraphicCacheAndAMissing
     EXPECT_EQ(gem, 100);  // the whole 20 x 20 picture, every second pixel
 }
 
-TEST(PicturesInTheGame, FogDriftsFromTheListAndAPanoramaTextSetsItsParallax) {
-    json layers = {{"type", 13}, {"entries", {{"Fog\\mist.png", 16, 0, 1}, {"Fog\\gone.png", 0, 0, 0}}}};
+TEST(PicturesInTheGame, FogDriftsFromTheListAndAPanoramaTakesItsSettingsFromIt) {
+    json layers = {{"type", 13},
+                   {"entries", {{"Fog\\mist.png", 16, 0, 1}, {"Fog\\gone.png", 0, 0, 0}, {"sky.png", 2, 0, 5}}}};
     GameFolderFixture g(game(json::array({{{"set", "Sys65"}, {"=", 128}},
                                           {{"set", "Sys61"}, {"=", 0}},
-                                          {{"setText", "SysS30"}, {"=", "sky.png\n2\n0\n5"}},
+                                          {{"set", "Sys66"}, {"=", 2}},
                                           {{"wait", 10}},
                                           {{"set", "Sys61"}, {"=", 1}}}),
                              json::array({layers})));
@@ -144,10 +145,11 @@ TEST(PicturesInTheGame, FogDriftsFromTheListAndAPanoramaTextSetsItsParallax) {
     auto r = g.run({"--frames", "30", "--screenshot", "5:" + shot});
     ASSERT_EQ(r.exitStatus, 0) << r.stderrText;
     const json& sys = r.state["systemVariables"];
-    EXPECT_EQ(sys[66], -2);  // chosen by its text
-    EXPECT_EQ(sys[67], 2);
+    EXPECT_EQ(sys[66], 2);
+    EXPECT_EQ(sys[67], 2);  // the list entry's drift
     EXPECT_EQ(sys[62], 0);   // the missing fog 1 took its list entry's speeds
-    EXPECT_EQ(r.state["layers"]["panorama"]["divisor"], 1);  // a fourth line of 5
+    EXPECT_EQ(r.state["layers"]["panorama"]["divisor"], 5);
+    EXPECT_EQ(r.state["systemStrings"][30], "sky.png");  // the image's name goes to the text form
     EXPECT_EQ(r.state["systemStrings"][31], "Fog\\mist.png");  // the last image it could load
     // The missing fog image is reported once, not in every frame.
     ASSERT_EQ(r.state["errors"].size(), 1u);
