@@ -5,6 +5,7 @@
 
 #include <QApplication>
 #include <QCoreApplication>
+#include <QIcon>
 #include <QScreen>
 #include <QTextStream>
 #include <QTimer>
@@ -102,5 +103,8 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Pastiche"));
     QApplication::setApplicationVersion(QStringLiteral(PASTICHE_VERSION));
+    // The desktop finds the installed pastiche.desktop, and with it the icon, by this name.
+    QGuiApplication::setDesktopFileName(QStringLiteral("pastiche"));
+    QApplication::setWindowIcon(QIcon::fromTheme(QStringLiteral("pastiche")));
     return runDialog(parsed.options);
 }
