@@ -166,7 +166,7 @@ QImage loadPartImage(const QString& path, QString* error)
     };
     // Any part the size cap allows must be readable, also a 16-bit PNG that
     // decodes at 8 bytes a pixel.
-    // QImageReader::setAllocationLimit(kPartReadLimitMb);
+    QImageReader::setAllocationLimit(kPartReadLimitMb);
     QImageReader reader(path);
     reader.setDecideFormatFromContent(true);
     const QSize size = reader.size();

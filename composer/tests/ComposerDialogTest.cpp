@@ -378,10 +378,9 @@ TEST_F(DialogTest, PreviewShowsACheckerboardInAFrame)
     auto d = open(g.path());
     choose(*d, 1, "a.png");
     child<QCheckBox>(*d, "doubleSize")->setChecked(false);
-    QWidget* preview = child<QWidget>(*d, "preview");
-    preview->resize(100, 100);
-    const QImage shot = preview->grab().toImage();
-    const int left = (100 - 40) / 2, top = (100 - 40) / 2;
+    // The preview fills the scroll area; the sheet is centred in it.
+    const QImage shot = child<QWidget>(*d, "preview")->grab().toImage();
+    const int left = (shot.width() - 40) / 2, top = (shot.height() - 40) / 2;
     EXPECT_EQ(shot.pixel(left + 1, top + 1), qRgb(255, 0, 0));
     EXPECT_EQ(shot.pixel(left + 1, top + 21), qRgb(255, 255, 255));       // checker squares of 8 pixels
     EXPECT_EQ(shot.pixel(left + 9, top + 21), qRgb(204, 204, 204));
