@@ -64,11 +64,16 @@ TEST(Demo, TitleScreenChoosesToStartWithTheKeyboard) {
     EXPECT_EQ(r.state["messages"]["lastChoiceResult"], 2);  // the first line: "はじめる"
     EXPECT_EQ(r.state["variables"][100], 1);
     EXPECT_EQ(r.state["variables"][1], 3);
-    // The parallel clock counts every second frame while the title waits, and
-    // stands still while the transition into the night runs.
-    EXPECT_GT(r.state["variables"][2].get<int>(), 15);
-    EXPECT_LT(r.state["variables"][2].get<int>(), 40);
-    EXPECT_TRUE(r.state["pictures"].empty());  // the title picture went with the transition
+    // The welcome message, as written and as the letters the window shows.
+    const auto& m = r.state["messages"];
+    EXPECT_EQ(m["lastMessage"], "\\c[1]赤い\\c[0]文字と\\c[2]青い\\c[0]文字、アイコン \\i[1]\\i[2]\\i[3] 宝石 \\img[Picture\\gem.png]\n"
+                                "コインは \\c[3]3\\c[0] 枚あります。\\!\nキーを押すと続きます。");
+    EXPECT_EQ(m["lastMessageLetters"], "赤い文字と青い文字、アイコン  宝石 \nコインは 3 枚あります。\nキーを押すと続きます。");
+    // The parallel clock counts every frame while the title waits (V2 frames, V3
+    // seconds) and stands still for the 45 frames of the transition into the night.
+    EXPECT_EQ(r.state["variables"][2].get<int>(), 90 - 45);
+    EXPECT_EQ(r.state["variables"][3].get<int>(), 0);
+    EXPECT_TRUE(r.state["pictures"].empty());      // the title picture went with the transition
     EXPECT_EQ(r.state["systemVariables"][61], 0);  // the fog is on
 }
 
