@@ -1,44 +1,23 @@
 // The map: drawing a full screen of a 500 x 500 map (three layers, animated
 // autotiles, middle-level rows) and loading a 500 x 500 map with 1000 events.
+#include "BenchFolder.h"
 #include "core/ErrorReporter.h"
 #include "data/MapData.h"
 #include "kit/Kit.h"
+#include "map/Characters.h"
 #include "map/GameMap.h"
 #include "map/MapTiles.h"
 #include "map/MapView.h"
+#include "map/WorldHost.h"
 
 #include <benchmark/benchmark.h>
 
-#include <filesystem>
 #include <random>
 
 namespace {
 
-namespace fs = std::filesystem;
-
-// A game folder of its own under the temporary folder, removed at the end.
-struct Folder {
-    fs::path path;
-    Folder() {
-        path = fs::temp_directory_path() / ("mapbench-" + std::to_string(std::random_device{}()));
-        fs::create_directories(path / "Data" / "MapChip");
-        fs::create_directories(path / "Data" / "MapData");
-    }
-    ~Folder() { fs::remove_all(path); }
-};
-
-// Writes a PNG of w x h patterned pixels through the kit (drawn on the screen, then saved).
-void writeImage(kit::Kit& kit, const fs::path& file, int w, int h, uint32_t seed) {
-    auto& g = kit.graphics();
-    std::vector<uint32_t> px((size_t)w * h);
-    for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x) px[(size_t)y * w + x] = 0xFF000000u | ((seed * 2654435761u) ^ (uint32_t)(x * 131 + y * 71));
-    const int graph = g.createGraphFromPixels(w, h, px.data());
-    g.clearDrawScreen();
-    g.drawGraph(0, 0, graph, false);
-    g.saveDrawScreenPng(0, 0, w, h, file.string(), 1);
-    g.deleteGraph(graph);
-}
+using bench::Folder;
+using bench::writeImage;
 
 data::MapData bigMap(int events) {
     data::MapData m;
@@ -73,7 +52,7 @@ data::MapData bigMap(int events) {
 
 void DrawFullScreen500(benchmark::State& state) {
     const int ts = (int)state.range(0), scale = 32 / ts;
-    Folder folder;
+    Folder folder("mapbench");
     kit::KitOptions o;
     o.headless = true;
     o.gameFolder = folder.path.string();
@@ -84,6 +63,9 @@ void DrawFullScreen500(benchmark::State& state) {
     core::SilentErrors errors;
     map::GameMap gameMap(*kit, errors);
     map::MapView view(*kit, errors);
+    map::MoveRules rules;
+    map::Characters nobody;
+    map::WorldHost host;
     view.renderer.setGeometry(ts, scale);
     gameMap.data = bigMap(0);
     gameMap.tileSet.images = {"MapChip\\base.png", "MapChip\\water.png", "MapChip\\grass.png", "", "", "", "", ""};
@@ -97,7 +79,7 @@ void DrawFullScreen500(benchmark::State& state) {
         gameMap.frameCounter = frame;
         gameMap.scrollX = (1000 + frame * 3) * 4;  // moving, never on a tile boundary for long
         gameMap.scrollY = (2000 + frame * 2) * 4;
-        view.draw(gameMap);
+        view.draw(gameMap, nobody, rules, host);
         ++frame;
     }
     state.SetLabel(std::to_string(ts) + "-pixel tiles");
@@ -105,7 +87,8 @@ void DrawFullScreen500(benchmark::State& state) {
 BENCHMARK(DrawFullScreen500)->Arg(32)->Arg(16)->Unit(benchmark::kMicrosecond);
 
 void LoadMap500With1000Events(benchmark::State& state) {
-    Folder folder;
+    Folder folder("mapbench");
+    bench::fs::create_directories(folder.path / "Data" / "MapData");
     kit::KitOptions o;
     o.headless = true;
     o.gameFolder = folder.path.string();

@@ -3,6 +3,7 @@
 #include "kit/Encoding.h"
 #include "kit/Kit.h"
 #include "shell/Runtime.h"
+#include "text/ReadableText.h"
 
 #include <nlohmann/json.hpp>
 
@@ -46,17 +47,70 @@ void addVariables(json& j, const Runtime& rt) {
                       {"system", outline(rt.databases.system)}};
 }
 
+// The party and the map events: positions in half tiles, as scripts read them.
+void addCharacters(json& j, const map::World& w) {
+    auto place = [](const map::Character& c) { return json{{"x", c.x}, {"y", c.y}, {"direction", c.direction}}; };
+    j["hero"] = place(w.cast.hero);
+    j["camera"] = {{"x", w.map.scrollX / 4}, {"y", w.map.scrollY / 4}};
+    json followers = json::array();
+    for (const map::Character& f : w.cast.followers) followers.push_back(place(f));
+    j["followers"] = followers;
+    json events = json::array();
+    for (const map::Character& e : w.cast.events) {
+        json o = place(e);
+        o["id"] = e.id;
+        o["page"] = e.page;
+        events.push_back(o);
+    }
+    j["mapEvents"] = events;
+}
+
+// Each text twice: as written (display codes as escape codes, values expanded)
+// and as the letters the window shows.
 json messageDump(const text::MessageSystem& m) {
-    auto readable = [](const std::string& s) { return kit::cp932ToUtf8(text::restoreEscapes(s)); };
-    json choices = json::array();
-    for (int i = 0; i < m.state().choiceCount; ++i) choices.push_back(readable(m.choiceString(i)));
+    auto written = [](const std::string& s) { return kit::cp932ToUtf8(text::writtenForm(s)); };
+    auto letters = [](const std::string& s) { return kit::cp932ToUtf8(text::shownLetters(s)); };
+    json choices = json::array(), choiceLetters = json::array();
+    for (int i = 0; i < m.state().choiceCount; ++i) {
+        choices.push_back(written(m.choiceString(i)));
+        choiceLetters.push_back(letters(m.choiceString(i)));
+    }
     return {{"messageOpen", m.messageOpen()},
-            {"messageText", readable(m.state().messageText)},
-            {"lastMessage", readable(m.lastMessage())},
+            {"messageText", written(m.state().messageText)},
+            {"messageLetters", letters(m.state().messageText)},
+            {"lastMessage", written(m.lastMessage())},
+            {"lastMessageLetters", letters(m.lastMessage())},
             {"choiceOpen", m.choiceWindow().open()},
             {"choices", choices},
+            {"choiceLetters", choiceLetters},
             {"cursorLine", m.cursorLine()},
             {"lastChoiceResult", m.state().lastChoiceResult}};
+}
+
+// The pictures in number order as scripts see them, and the whole-screen effects.
+void addPictures(json& j, const Runtime& rt) {
+    json list = json::array();
+    for (const auto& [number, p] : rt.pictures.list())
+        list.push_back({{"number", number},
+                        {"x", rt.pictures.field(number, 0)},
+                        {"y", rt.pictures.field(number, 1)},
+                        {"opacity", rt.pictures.field(number, 5)},
+                        {"shown", p.shown}});
+    j["pictures"] = list;
+    const auto& tone = rt.gameState.screenTone;
+    j["screen"] = {{"tone", {tone[0], tone[1], tone[2]}},
+                   {"flashRemaining", rt.gameState.screenFlash[3]},
+                   {"transitionActive", rt.screen.transitionActive()},
+                   {"drawSuspended", rt.session.drawSuspended},
+                   {"mapShown", rt.session.mapShown},
+                   {"shake", {rt.world.map.effects.shakeX(), rt.world.map.effects.shakeY()}},
+                   {"zoom", rt.world.map.effects.zoomPercent()}};
+    auto layer = [](const map::ScrollLayer& l, int32_t divisor) {
+        return json{{"number", l.currentNumber()}, {"image", l.hasImage()}, {"divisor", divisor},
+                    {"offsetX", l.offsetX()}, {"offsetY", l.offsetY()}};
+    };
+    j["layers"] = {{"panorama", layer(rt.world.view.panorama, rt.gameState.parallaxDivisors[0])},
+                   {"fog", layer(rt.world.view.fog, rt.gameState.parallaxDivisors[1])}};
 }
 
 } // namespace
@@ -84,11 +138,11 @@ std::string stateDumpJson(const Runtime& rt) {
                        {"screenshots", rt.status.screenshots},
                        {"variableViewPages", rt.status.variableViewPages}};
     j["map"] = rt.session.currentMap;
-    const auto& m = rt.gameMap;
+    const auto& m = rt.world.map;
     j["mapData"] = {{"loaded", m.loaded}, {"width", m.data.width}, {"height", m.data.height},
                     {"tileSet", m.data.tileSet}, {"events", m.data.events.size()}, {"frameCounter", m.frameCounter},
                     {"loopHorizontal", m.loopHorizontal}, {"loopVertical", m.loopVertical}};
-    j["hero"] = nullptr;
+    addCharacters(j, rt.world);
     addVariables(j, rt);
     json errors = json::array();
     for (const ErrorRecord& e : rt.errors.records())
@@ -112,6 +166,7 @@ std::string stateDumpJson(const Runtime& rt) {
     }
     const auto& in = rt.input;
     j["messages"] = messageDump(rt.messages);
+    addPictures(j, rt);
     j["input"] = {{"dir4", in.dir4}, {"dir8", in.dir8}, {"confirm", in.confirm.held}, {"cancel", in.cancel.held},
                   {"sub", in.sub.held}, {"mouseX", in.mouseX}, {"mouseY", in.mouseY}};
     return j.dump(2, ' ', false, json::error_handler_t::replace);
