@@ -7,6 +7,7 @@
 #include "kit/Kit.h"
 
 #include <algorithm>
+#include <optional>
 
 namespace data {
 namespace {
@@ -27,6 +28,8 @@ void kindCounts(const std::vector<DbItem>& items, size_t& ints, size_t& strings)
         else if (it.kind() == kDbString) ++strings;
     }
 }
+
+} // namespace
 
 void readTypeValues(DataReader& r, DbType& t) {
     int32_t x = r.i32();
@@ -65,11 +68,12 @@ void readTypeValues(DataReader& r, DbType& t) {
     }
 }
 
-void writeTypeValues(DataWriter& w, const DbType& t) {
-    if (t.formatMode == -1) {
+void writeTypeValues(DataWriter& w, const DbType& t, std::optional<int32_t> formatMode) {
+    const int32_t mode = formatMode.value_or(t.formatMode);
+    if (mode == -1) {
         w.i32(-1);
-    } else if (t.formatMode <= -2) {
-        w.i32(t.formatMode);
+    } else if (mode <= -2) {
+        w.i32(mode);
         w.i32(t.nameMode);
     }
     w.i32((int32_t)t.items.size());
@@ -84,6 +88,8 @@ void writeTypeValues(DataWriter& w, const DbType& t) {
         for (size_t i = 0; i < strings; ++i) w.string(i < e.strings.size() ? e.strings[i] : empty);
     }
 }
+
+namespace {
 
 std::vector<std::string> readStrings(DataReader& r) {
     const int32_t n = r.count(4);

@@ -5,6 +5,7 @@
 #include "data/Database.h"
 
 #include <cstdint>
+#include <optional>
 #include <string_view>
 #include <vector>
 
@@ -28,6 +29,14 @@ enum class DatParse {
     Damaged,         // a bad end marker, or the image ends before it
     ChecksumFailed,
 };
+
+class DataReader;
+class DataWriter;
+
+// One type's values record (what a ".dat" file and a save hold per type). The
+// writer uses the type's own format mode unless one is given.
+void readTypeValues(DataReader& r, DbType& t);
+void writeTypeValues(DataWriter& w, const DbType& t, std::optional<int32_t> formatMode = std::nullopt);
 
 // Reads a ".dat" image into the values half and the version marker of `db`.
 DatParse parseDatabaseDat(Database& db, std::vector<uint8_t> image);

@@ -155,6 +155,36 @@ void Pictures::show(Picture& p, const PictureRequest& request) {
     p.shown = true;
 }
 
+void Pictures::restore(Picture picture) {
+    const int32_t number = picture.number;
+    auto it = list_.find(number);
+    if (it != list_.end()) letGo(it->second);
+    Picture& p = list_.insert_or_assign(number, std::move(picture)).first->second;
+    p.cells = nullptr;
+    p.shown = false;
+    if (p.kind == PictureKind::Text) {
+        p.text = std::make_unique<text::TextBlock>();
+        measureText(p);
+        p.shown = true;
+        return;
+    }
+    p.text.reset();
+    const bool window = p.kind == PictureKind::Window;
+    int columns = window ? 3 : std::max(p.splitX, 1), rows = window ? 3 : std::max(p.splitY, 1);
+    p.cells = images_.get(p.source, &columns, &rows);
+    if (!p.cells) return;
+    if (window) {
+        p.cellW = p.splitX;
+        p.cellH = p.splitY;
+    } else {
+        p.splitX = columns;
+        p.splitY = rows;
+        p.cellW = p.cells->width / p.splitX;
+        p.cellH = p.cells->height / p.splitY;
+    }
+    p.shown = true;
+}
+
 void Pictures::retarget(Picture& p, const PictureRequest& r, bool firstShow, int32_t oldAnchor) {
     // The running move stops where it is now (the opacity keeps its start).
     if (p.remaining < 1 || p.total <= 0) {

@@ -61,6 +61,11 @@ public:
     void run(const PictureCommand& command);
     // The effect command's picture target: effect `type` on the pictures first .. last.
     void effect(int32_t first, int32_t last, int type, int32_t a1, int32_t a2, int32_t a3, int32_t length);
+    // Puts a picture read from a saved game in place (replacing one of its number):
+    // an image or window takes its cells from the image cache again (a window is
+    // cut 3 x 3 and keeps its size), a text is measured again. It counts as shown
+    // when its image could be obtained.
+    void restore(Picture picture);
     // Once per frame: delayed commands, gradual text, fades, effects, moves.
     void update();
     // Draws one layer in ascending number. Each picture's own brightness is

@@ -49,6 +49,7 @@ void Runtime::frameStep() {
     if (session.currentMap == -1) placeParty();
     if (session.runState == core::kQuit) return;
     if (session.sceneRebuild) {
+        saveHost.applyPending();
         stages.run(UpdateStage::SceneRebuild);
         session.sceneRebuild = false;
         session.frameInterrupted = false;

@@ -26,6 +26,7 @@ Runtime::Runtime(kit::Kit& k, RuntimeOptions opts)
     wirePanoramaAndFog();
     wireEvents();
     wireStatusLine();
+    wireSaves();
 }
 
 Runtime::~Runtime() = default;

@@ -26,6 +26,7 @@
 #include "shell/RuntimeCensus.h"
 #include "shell/RuntimeHost.h"
 #include "shell/RuntimeQueries.h"
+#include "shell/SaveAdapters.h"
 #include "shell/StatusLine.h"
 #include "shell/WindowCommands.h"
 #include "text/MessageSystem.h"
@@ -130,6 +131,9 @@ public:
                                      commonEventTable, characters, queries};
     event::CommandTable commands;
     event::EventEngine events{eventContext, commands};
+    // The save slots; a resumed game waits in the save host for the next frame.
+    RuntimeSaveHost saveHost{*this};
+    save::SaveManager saves{saveHost, kit.userFiles(), errors};
     // The fixed keys and the status line; the overlay's view of what is loaded.
     StatusLine status;
     RuntimeCensus census{world.view, pictures};
@@ -152,6 +156,7 @@ private:
     void wirePanoramaAndFog();
     void wireEvents();
     void wireStatusLine();
+    void wireSaves();
     void handleFunctionKeys();
     void drawStatusLine();
     void loadCommonEvents();

@@ -8,17 +8,12 @@
 
 namespace shell {
 
-namespace {
-
-// The rule image of a transition: item 0 of entry `rule` of system database type 11.
-std::string ruleFile(data::Database& system, core::ErrorReporter& errors, int32_t rule) {
+std::string transitionRuleFile(data::Database& system, core::ErrorReporter& errors, int32_t rule) {
     constexpr int kRuleImages = 11;
     if (rule < 0 || !system.hasCell(kRuleImages, rule, 0) || system.itemKind(kRuleImages, 0) != data::kDbString)
         return {};
     return system.readStringCell(kRuleImages, rule, 0, errors);
 }
-
-} // namespace
 
 void installScreenCommands(event::CommandTable& table, ScreenCommandTargets t) {
     table.install(151, [t](event::Interpreter&, const data::EventCommand& c) {
@@ -27,7 +22,7 @@ void installScreenCommands(event::CommandTable& table, ScreenCommandTargets t) {
     });
     table.install(160, [t](event::Interpreter&, const data::EventCommand& c) {
         const int32_t rule = c.arg(1);
-        t.screen.setTransition(rule, ruleFile(t.system, t.errors, rule), c.arg(2));
+        t.screen.setTransition(rule, transitionRuleFile(t.system, t.errors, rule), c.arg(2));
         return true;
     });
     table.install(161, [t](event::Interpreter&, const data::EventCommand&) {

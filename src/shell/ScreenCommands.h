@@ -4,6 +4,9 @@
 // and the live map (177, 178) and the map shake (280).
 #include "event/CommandTable.h"
 
+#include <cstdint>
+#include <string>
+
 namespace core {
 class ErrorReporter;
 }
@@ -29,6 +32,10 @@ struct ScreenCommandTargets {
     data::Database& system;               // type 11: the rule images
     core::ErrorReporter& errors;
 };
+
+// The rule image of a transition: item 0 of entry `rule` of system database
+// type 11; empty for a plain fade.
+std::string transitionRuleFile(data::Database& system, core::ErrorReporter& errors, int32_t rule);
 
 void installScreenCommands(event::CommandTable& table, ScreenCommandTargets targets);
 
