@@ -8,7 +8,7 @@ packages=(
   libsdl2-dev libsdl2-image-dev libpixman-1-dev libpng-dev
   libfreetype-dev libfontconfig-dev fonts-ipafont-gothic fonts-ipafont-mincho
   libvorbis-dev libsndfile1-dev libspeexdsp-dev
-  libfluidsynth-dev timgm6mb-soundfont libespeak-ng-dev
+  libfluidsynth-dev timgm6mb-soundfont libespeak-ng-dev espeak-ng-data
   nlohmann-json3-dev libcli11-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   clang libclang-rt-14-dev

@@ -4,6 +4,7 @@
 #include "kit/HeadlessBackend.h"
 #include "kit/SdlBackend.h"
 
+#include <cstdio>
 #include <ctime>
 
 namespace kit {
@@ -53,6 +54,8 @@ Kit::Kit(KitOptions options, std::unique_ptr<Backend> backend, std::unique_ptr<C
       files_(folder_),
       fonts_(graphics_) {
     startMs_ = clock_->nowMs();
+    if (!options_.audioDumpPath.empty() && !audioDump_.open(options_.audioDumpPath, 2, kMixRate))
+        std::fprintf(stderr, "Game: cannot write the audio dump %s\n", options_.audioDumpPath.c_str());
 }
 
 Kit::~Kit() { end(); }
@@ -64,11 +67,19 @@ int Kit::init(const WindowSettings& settings) {
         return -1;
     }
     initialised_ = true;
+    if (!backend_->headless()) {
+        std::string why;
+        if (!device_.open(mixer_, &why))
+            std::fprintf(stderr, "Game: no sound device (%s); playing silently\n", why.c_str());
+    }
     return 0;
 }
 
 void Kit::end() {
+    if (audioDump_.isOpen() && !audioDump_.close())
+        std::fprintf(stderr, "Game: cannot write the audio dump %s\n", options_.audioDumpPath.c_str());
     if (!initialised_) return;
+    device_.close();
     backend_->close();
     initialised_ = false;
 }
@@ -77,6 +88,7 @@ void Kit::setWindowTitle(std::string_view cp932) { backend_->setTitle(cp932ToUtf
 void Kit::setWindowMode(bool windowed) { backend_->setWindowed(windowed); }
 
 int Kit::processMessages() {
+    mixer_.service();
     if (!endRequested_ && !backend_->pump(devices_)) endRequested_ = true;
     return endRequested_ ? -1 : 0;
 }
@@ -84,11 +96,21 @@ int Kit::processMessages() {
 void Kit::flip() { backend_->present(graphics_.backBuffer()); }
 
 void Kit::frameDone() {
+    if (!device_.isOpen()) advanceAudio(kSamplesPerFrame * frameStep_);
     ++frame_;
     for (const auto& s : options_.screenshots)
         if (s.frame == frame_) graphics_.saveDrawScreenPng(0, 0, 640, 480, s.path, 6);
     if (options_.maxFrames > 0 && frame_ >= options_.maxFrames) endRequested_ = true;
     backend_->beginFrame(frame_ + 1);
+}
+
+// Without a device the mixer runs on the game's own time: exactly one frame's
+// samples per frame, so positions, fades and loops repeat in every run.
+void Kit::advanceAudio(int frames) {
+    mixer_.service();
+    mixBuffer_.resize((size_t)frames * 2);
+    mixer_.mix(mixBuffer_.data(), frames);
+    audioDump_.write(mixBuffer_.data(), (size_t)frames);
 }
 
 void Kit::waitMs(int ms) {

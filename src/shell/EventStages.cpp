@@ -18,6 +18,7 @@ void Runtime::wireEvents() {
     stages.set(UpdateStage::SceneRebuild, [this] {
         mapView.releaseGraphics();
         messages.reloadWindowGraphics();
+        resumeSound();
     });
 }
 

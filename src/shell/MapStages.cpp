@@ -24,7 +24,8 @@ void Runtime::wireMapStages() {
         if (session.startMap == session.currentMap) return;
         session.currentMap = session.startMap;
         // A map that cannot be loaded ends the play; its message was shown.
-        if (!map::setUpMap(gameMap, mapView, session.startMap)) errors.requestExit(kExitDataError);
+        if (!map::setUpMap(gameMap, mapView, session.startMap)) return errors.requestExit(kExitDataError);
+        if (sound) sound->releaseIdleSounds();
     });
     stages.set(UpdateStage::TilePriorityRefresh, [this] {
         if (!gameMap.tileAttributesChanged) return;

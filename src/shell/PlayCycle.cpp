@@ -15,6 +15,7 @@ void Runtime::setUpPlayCycle() {
     kit.setMouseCursorVisible(gameState.mouseCursorVisible != 0);
     loadCommonEvents();
     if (session.exitStatus != 0) return endForMissingData();  // a damaged CommonEvent.dat
+    resetSound();
     session.frameInterrupted = false;
     keepRecordedCycle();
     if (firstPlayCycle_ && options.replayFromStart) {
@@ -30,6 +31,7 @@ void Runtime::setUpPlayCycle() {
     session.drawSuspended = false;
     session.mapShown = true;
     gameState.reset(session);
+    sound->countLists();
     events.reset();
     variables.reset((int)commonEvents.size());
     // The game's initial text for scripts goes to the first string variable.

@@ -15,12 +15,15 @@ Runtime::Runtime(kit::Kit& k, RuntimeOptions opts)
       systemCells(databases.system, errors),
       messages(k, session, gameInfo, errors),
       gameMap(k, errors),
-      mapView(k, errors) {
+      mapView(k, errors),
+      midi(k.midiSynth()),
+      speech(k.speechSynth()) {
     session.testMode = options.testMode;
     variables.setHost(host);
     wireMessages();
     wireMapStages();
     wireEvents();
+    wireSound();
 }
 
 Runtime::~Runtime() = default;

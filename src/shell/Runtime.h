@@ -2,6 +2,9 @@
 // The one object that owns the game-wide state of a run: the start-up, the play
 // cycles with their frame loop, and the shutdown. Subsystems receive references
 // to the parts they need; nothing is global.
+#include "audio/MidiLibrary.h"
+#include "audio/SoundPlayer.h"
+#include "audio/SpeechLibrary.h"
 #include "core/InputState.h"
 #include "core/KeyConfig.h"
 #include "core/ReplayLog.h"
@@ -21,6 +24,7 @@
 #include "shell/LauncherSettings.h"
 #include "shell/ReplayFile.h"
 #include "shell/RuntimeHost.h"
+#include "shell/SoundCommands.h"
 #include "shell/WindowCommands.h"
 #include "text/MessageSystem.h"
 
@@ -108,7 +112,12 @@ public:
     data::CommonEventNameIndex commonEventNames;
     CommonEventTable commonEventTable{commonEvents};
     MapCharacters characters{gameMap};
-    event::GameQueries queries;
+    // The sound channels, made anew every play cycle, with the MIDI and speech libraries.
+    audio::MidiLibrary midi;
+    audio::SpeechLibrary speech;
+    SoundPlayerSlot sound;
+    WindowEffects windowEffects{sound};
+    RuntimeQueries queries{sound};
     MessageTextExpander textExpander{messages};
     event::EventContext eventContext{session, errors, input, variables, textExpander,
                                      commonEventTable, characters, queries};
@@ -126,6 +135,10 @@ private:
     void wireMapStages();
     void wireEvents();
     void loadCommonEvents();
+    void wireSound();
+    void resetSound();
+    void resumeSound();
+    audio::SoundEnvironment soundEnvironment();
     bool firstPlayCycle_ = true;
     bool recordingCycle_ = false;
     ReplayRecords recorded_;

@@ -23,6 +23,9 @@ public:
     void setProxyText(int which, std::string_view text) override;
     bool messageWindowOpen() const override;
     int choiceCursorLine() const override;
+    int entryVolume(int channel) const override;
+    void volumeChanged(int channel) override;
+    void frequencyChanged(int channel) override;
 
 private:
     Runtime& rt_;

@@ -83,6 +83,13 @@ bool Runtime::startUp() {
         return false;
     }
     kit.setWindowTitle(gameInfo.title());
+    kit.setFrameStep(session.frameStep);
+    // The MIDI library refuses without a SoundFont: MIDI music is then off for the run.
+    if (gameInfo.option(data::GameInfo::MidiFlag) == 1 &&
+        midi.openDevice(gameInfo.option(data::GameInfo::MidiDevice) != 0 ? -1000 : -1) != 0) {
+        session.midiAvailable = false;
+        midi.close();
+    }
     messages.loadIcons();
     launcher.write(kit.folder(), 0, launcher.softModeFlag, 0);
 
@@ -102,10 +109,14 @@ bool Runtime::startUp() {
 }
 
 void Runtime::shutdown() {
+    sound.reset();
+    kit.sounds().removeAll();
     kit.fonts().deleteAllFonts();
     kit.end();
+    if (gameInfo.option(data::GameInfo::MidiFlag) == 1) midi.close();
     launcher.write(kit.folder(), 0, launcher.softModeFlag, session.frameSkipLevel);
     kit.fonts().unregisterFontFiles();
+    speech.release();
 }
 
 } // namespace shell
