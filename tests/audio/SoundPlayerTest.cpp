@@ -127,9 +127,11 @@ TEST(SoundPlayer, LauncherSettingChoosesWhatSounds) {
         EXPECT_EQ(rms(r.out, 735, 1470) > 0.1, c.music) << c.setting;
         r.player->playSound(audio::kBgm, -1, 0, 0);
         r.player->playSound(audio::kBgs, -1, 0, 0);
+        r.frames(2);
+        EXPECT_LT(rms(r.out, 735 * 3, 735 * 4), 0.001) << c.setting;
         r.player->playSound(audio::kSe, 0, 0, 0);
         r.frames(1);
-        EXPECT_EQ(rms(r.out, 1470, 1470 + 200) > 0.1, c.effects) << c.setting;
+        EXPECT_EQ(rms(r.out, 735 * 4, 735 * 4 + 200) > 0.1, c.effects) << c.setting;
         // The number follows the requests even while music is off.
         r.player->playSound(audio::kBgm, 1, 0, 0);
         EXPECT_EQ(r.number[0], 1) << c.setting;
@@ -227,6 +229,82 @@ TEST(SoundPlayer, BackgroundSoundLoopsAtItsLoopStart) {
     EXPECT_GT(rms(r.out, 23000, 44000), 0.3);
     EXPECT_GT(rms(r.out, 44200, 130000), 0.3);
     EXPECT_NEAR(rms(r.out, 44200, 130000), rms(r.out, 23000, 44000), 0.001);
+}
+
+// One channel of piano: quarter notes at 120 bpm for `seconds` (two notes a second).
+std::vector<uint8_t> midiFile(int seconds) {
+    std::vector<uint8_t> ev = {0x00, 0xC0, 0x00};
+    for (int i = 0; i < seconds * 2; ++i) {
+        const uint8_t note = (uint8_t)(60 + i % 8);
+        ev.insert(ev.end(), {0x00, 0x90, note, 100, 0x83, 0x60, 0x80, note, 0x00});  // 480 ticks
+    }
+    ev.insert(ev.end(), {0x00, 0xFF, 0x2F, 0x00});
+    std::vector<uint8_t> f = {'M', 'T', 'h', 'd', 0, 0, 0, 6, 0, 0, 0, 1, 0x01, 0xE0, 'M', 'T', 'r', 'k'};
+    for (int s = 24; s >= 0; s -= 8) f.push_back((uint8_t)(ev.size() >> s));
+    f.insert(f.end(), ev.begin(), ev.end());
+    return f;
+}
+
+TEST(MidiSynth, RendersTheFileForItsLengthAtItsTempo) {
+    // One second of notes, played once: sound while they play, quiet long after.
+    for (double tempo : {1.0, 0.5}) {
+        SoundRig r(json::object());
+        std::string why;
+        ASSERT_TRUE(r.hk.kit->midiSynth().open(&why)) << why;
+        const auto song = midiFile(1);
+        ASSERT_TRUE(r.hk.kit->midiSynth().store(1, song.data(), song.size()));
+        r.hk.kit->midiSynth().setTempo(tempo);
+        r.hk.kit->midiSynth().play(1, 0, false);
+        for (int k = 0; k < 300; ++k) r.mixFrame();
+        const double playing = rms(r.out, 0, 40000);
+        EXPECT_GT(playing, 0.01) << tempo;
+        // At half tempo the notes still sound after 1.5 s; at full tempo they are over.
+        EXPECT_EQ(rms(r.out, 66000, 80000) > playing / 4, tempo == 0.5) << tempo;
+        EXPECT_LT(rms(r.out, 180000, 220000), playing / 20) << tempo;
+    }
+    SoundRig r(json::object());
+    std::string why;
+    r.hk.kit->midiSynth().open(&why);
+    const std::vector<uint8_t> cut = {'M', 'T', 'h', 'd', 0, 0, 0, 6, 0, 0, 0, 1, 0x01, 0xE0, 'M', 'T', 'r', 'k', 0, 0, 9};
+    EXPECT_FALSE(r.hk.kit->midiSynth().store(2, cut.data(), cut.size()));
+}
+
+TEST(SoundPlayer, MidiMusicFadesInThroughTheMidiLibrary) {
+    SoundRig r(json::parse(R"({"bgm": [["BGM\\song.mid"], ["BGM\\gone.mid"]]})"));
+    r.file("BGM/song.mid", midiFile(4));
+    ASSERT_EQ(r.midi.openDevice(-1), 0);
+    r.player->playSound(audio::kBgm, 0, 59, 0);  // a one-second fade in
+    r.frames(120);
+    EXPECT_TRUE(r.player->bgm.playingMidi);
+    EXPECT_EQ(r.player->bgmKind, (std::vector<int>{1, -1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}));
+    EXPECT_LT(rms(r.out, 0, 735 * 10), rms(r.out, 735 * 60, 735 * 120));
+    EXPECT_GT(rms(r.out, 735 * 60, 735 * 120), 0.005);
+    ASSERT_EQ(r.hk.errors.screens().size(), 1u);
+    EXPECT_EQ(r.hk.errors.screens()[0],
+              (testsupport::ErrorScreenText{"MIDI読み込みエラー", "MIDIファイル Type1-1:BGM\\gone.mid が見つかりません\n", ""}));
+    // Switched off over 30 frames: silent afterwards.
+    r.player->playSound(audio::kBgm, -1, 30, 0);
+    r.frames(60);
+    EXPECT_FALSE(r.player->bgm.midiFadingOut);
+    EXPECT_LT(rms(r.out, 735 * 170, 735 * 180), 0.001);
+}
+
+TEST(SoundPlayer, SpeechPlaysThroughTheEffectChannel) {
+    SoundRig r(lists());
+    ASSERT_TRUE(r.speech.load());
+    const int real = r.player->realListLength[audio::kSe];
+    const int n = r.player->synthesizeSpeech(core::sjis("こんにちは"), 100, 100, 200);
+    ASSERT_EQ(n, real);
+    EXPECT_EQ(r.system.readStringCell(3, n, 0, r.hk.errors), core::sjis("合成音声"));
+    EXPECT_EQ(r.system.readIntCell(3, n, 2, r.hk.errors), 200);  // played at twice its rate
+    EXPECT_EQ(r.player->speechFlags[(size_t)n], 1);
+    r.player->playSound(audio::kSe, n, 0, 0);
+    r.frames(60);
+    EXPECT_GT(rms(r.out, 0, 735 * 60), 0.01);
+    // Eleven speeches: the eleventh takes the first one's entry again.
+    for (int i = 1; i < 10; ++i) EXPECT_EQ(r.player->synthesizeSpeech(core::sjis("あ"), 100, 100, 100), real + i);
+    EXPECT_EQ(r.player->synthesizeSpeech(core::sjis("い"), 100, 100, 0), real);
+    EXPECT_EQ(r.system.readIntCell(3, real, 2, r.hk.errors), 20);  // a pitch below 20 is raised to 20
 }
 
 TEST(MidiLibrary, TempoDepthFromPercent) {

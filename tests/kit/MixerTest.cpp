@@ -137,6 +137,7 @@ TEST(Mixer, OnceEndsAndCountsItsPosition) {
     r.sounds.play(h, false, false);
     r.run(4410);
     EXPECT_NEAR((double)r.sounds.positionMs(h), 500.0, 1.0);
+    r.run(10);
     EXPECT_FALSE(r.sounds.playing(h));
 }
 

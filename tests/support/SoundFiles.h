@@ -1,6 +1,7 @@
 #pragma once
 // Small sound files made in memory for tests: 16-bit WAV and Ogg Vorbis of
 // given samples, and tones to fill them with.
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 

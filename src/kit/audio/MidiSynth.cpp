@@ -6,6 +6,7 @@
 #include <fluidsynth.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <sys/stat.h>
 
 namespace kit {
@@ -71,7 +72,7 @@ bool MidiSynth::startSynth() {
     fluid_settings_setstr(settings_, "player.timing-source", "sample");  // the mixer's clock, not the wall's
     fluid_settings_setint(settings_, "synth.threadsafe-api", 0);         // only the game thread calls it
     fluid_settings_setint(settings_, "synth.dynamic-sample-loading", 1);
-    fluid_settings_setnum(settings_, "synth.gain", 0.6);
+    fluid_settings_setnum(settings_, "synth.gain", 1.0);  // about as loud as sampled music at the same volume
     synth_ = new_fluid_synth(settings_);
     if (!synth_ || fluid_synth_sfload(synth_, soundFont_.c_str(), 1) == FLUID_FAILED) {
         std::fprintf(stderr, "Game: the SoundFont %s cannot be read; MIDI music stays silent\n", soundFont_.c_str());

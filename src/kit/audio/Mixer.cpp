@@ -26,7 +26,6 @@ Mixer::~Mixer() = default;
 Voice* Mixer::addVoice(std::shared_ptr<const PcmSound> pcm) {
     auto v = std::unique_ptr<Voice>(new Voice);
     v->channels_ = pcm->channels;
-    v->rate_ = pcm->rate;
     v->pcm_ = std::move(pcm);
     v->input_.resize((size_t)kInputChunk * v->channels_);
     v->output_.resize((size_t)kChunkFrames * v->channels_);
@@ -107,7 +106,7 @@ void Mixer::setGain(Voice* v, float gain) {
 void Mixer::setRate(Voice* v, int rate) {
     rate = std::clamp(rate, 100, 1000000);
     std::lock_guard<std::mutex> g(lock_);
-    if (rate == v->rate_) return;
+    if (rate == v->rate_ && (rate == kMixRate || v->resampler_)) return;
     v->rate_ = rate;
     if (rate == kMixRate) return;
     // Changing the rate may let speex grow its filter: that allocation happens
@@ -210,6 +209,8 @@ int Mixer::render(Voice& v, int count, bool* ended) {
             if (in == 0 && o == 0) break;
         }
     }
+    // Frames still waiting for the resampler play before the voice ends.
+    if (v.inputFrames_ > 0) *ended = false;
     if (made < count && !*ended) {
         std::fill(out + (size_t)made * ch, out + (size_t)count * ch, 0.0f);
         made = count;
