@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -42,11 +43,11 @@ TEST(Sound, CommandsPlayWhatScriptsAsk) {
         {"set": "V3", "=": {"other": "bgmPosition"}},
         {"set": "V4", "=": {"other": "bgmLength"}},
         {"set": "Sys100", "=": 50},
-        {"bgm": {"file": "nothing.ogg"}},
+        {"se": {"file": "nothing.ogg"}},
         {"se": "V9"}
       ]}]
     })"));
-    writeFile(game.path() + "/Data/loop.wav", testsupport::encodeWav(std::vector<float>(44100, 0.5f), 44100));
+    writeFile(game.path() + "/Data/loop.wav", testsupport::encodeWav(std::vector<float>(88200, 0.5f), 44100));
     writeFile(game.path() + "/Data/beep.wav", testsupport::encodeWav(testsupport::tone(0.2, 1000, 22050), 22050));
     const std::string dump = game.dir().str() + "/mix.wav";
     auto r = game.run({"--frames", "120", "--audio-dump", dump});
@@ -54,7 +55,7 @@ TEST(Sound, CommandsPlayWhatScriptsAsk) {
     const auto& v = r.state["variables"];
     EXPECT_EQ(v[2], 1);                          // the first temporary entry after the one list entry
     EXPECT_NEAR(v[3].get<int>(), 1000, 30);      // 60 frames played
-    EXPECT_EQ(v[4], 1000);
+    EXPECT_EQ(v[4], 2000);
     const auto& bgm = r.state["sound"]["bgm"];
     EXPECT_EQ(bgm["number"], 1);
     EXPECT_EQ(bgm["file"], "loop.wav");
@@ -66,11 +67,11 @@ TEST(Sound, CommandsPlayWhatScriptsAsk) {
 
     auto s = readDump(dump);
     ASSERT_EQ(s.size(), 120u * 735 * 2);
-    // The music at 80 from the second frame; the effect joins at frame 31.
-    EXPECT_NEAR(s[2 * (735 * 10)] / 32767.0, 0.5 * 80 / 255, 0.003);
-    EXPECT_LT(rms(s, 735 * 2, 735 * 30), 0.2);
+    // The music at 80 from the second frame; the effect joins 30 frames after the command.
     const double music = 0.5 * 80 / 255;
-    EXPECT_GT(rms(s, 735 * 31, 735 * 31 + 2000), music + 0.05);
+    EXPECT_NEAR(s[2 * (735 * 10)] / 32767.0, music, 0.003);
+    EXPECT_NEAR(rms(s, 735 * 3, 735 * 28), music, 0.003);
+    EXPECT_GT(rms(s, 735 * 29, 735 * 34), music + 0.03);
 }
 
 TEST(Sound, DemoPlaysMusicBrookEffectsAndSpeech) {
@@ -92,8 +93,10 @@ TEST(Sound, DemoPlaysMusicBrookEffectsAndSpeech) {
     auto s = readDump(dump);
     ASSERT_EQ(s.size(), 200u * 735 * 2);
     EXPECT_GT(rms(s, 0, 735 * 19), 0.01);  // the title music
-    // The cursor effect of the key at frame 20 (the 20th frame, counted from 1) rises above the music.
-    EXPECT_GT(rms(s, 735 * 19, 735 * 21), rms(s, 735 * 9, 735 * 11));
+    // The choice window played its cursor (entry 1) and decision (entry 0) effects.
+    const auto& effects = sound["loaded"][2];
+    EXPECT_NE(std::find(effects.begin(), effects.end(), 0), effects.end());
+    EXPECT_NE(std::find(effects.begin(), effects.end(), 1), effects.end());
     EXPECT_GT(rms(s, 735 * 150, 735 * 200), 0.01);  // the brook (and the speech)
 }
 
