@@ -24,6 +24,7 @@ Runtime::Runtime(kit::Kit& k, RuntimeOptions opts)
     wireMapStages();
     wireEvents();
     wireSound();
+    wireStatusLine();
 }
 
 Runtime::~Runtime() = default;

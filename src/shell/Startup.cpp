@@ -111,6 +111,8 @@ bool Runtime::startUp() {
 void Runtime::shutdown() {
     sound.reset();
     kit.sounds().removeAll();
+    // Full screen switched on or off while playing is kept for the next run.
+    launcher.windowModeFlag = kit.windowed() ? 1 : 0;
     kit.fonts().deleteAllFonts();
     kit.end();
     if (gameInfo.option(data::GameInfo::MidiFlag) == 1) midi.close();
