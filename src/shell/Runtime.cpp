@@ -14,12 +14,13 @@ Runtime::Runtime(kit::Kit& k, RuntimeOptions opts)
       textValues(variables),
       systemCells(databases.system, errors),
       messages(k, session, gameInfo, errors),
-      gameMap(k, errors),
-      mapView(k, errors),
       midi(k.midiSynth()),
-      speech(k.speechSynth()) {
+      speech(k.speechSynth()),
+      world(k, errors, session.random) {
     session.testMode = options.testMode;
     variables.setHost(host);
+    variables.setCharacters(characterQuery);
+    world.setHost(worldHost);
     wireMessages();
     wireMapStages();
     wireEvents();

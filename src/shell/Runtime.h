@@ -15,16 +15,17 @@
 #include "event/EventEngine.h"
 #include "event/GameState.h"
 #include "event/VariableStore.h"
-#include "map/GameMap.h"
-#include "map/MapView.h"
+#include "map/World.h"
 #include "shell/ErrorScreen.h"
 #include "shell/EventAdapters.h"
 #include "shell/FrameClock.h"
 #include "shell/FrameStages.h"
 #include "shell/LauncherSettings.h"
+#include "shell/MapAdapters.h"
 #include "shell/ReplayFile.h"
 #include "shell/RuntimeCensus.h"
 #include "shell/RuntimeHost.h"
+#include "shell/RuntimeQueries.h"
 #include "shell/SoundCommands.h"
 #include "shell/StatusLine.h"
 #include "shell/WindowCommands.h"
@@ -106,20 +107,22 @@ public:
     text::MessageSystem messages;
     std::array<int64_t, 5> frameStartHistory{};
     int exitStatus = kExitNormal;
-    // The current map and its screen. Its map list is the system database's.
-    map::GameMap gameMap;
-    map::MapView mapView;
-    // The common events of the play cycle and the interpreters that run them.
-    data::CommonEventList commonEvents;
-    data::CommonEventNameIndex commonEventNames;
-    CommonEventTable commonEventTable{commonEvents};
-    MapCharacters characters{gameMap};
     // The sound channels, made anew every play cycle, with the MIDI and speech libraries.
     audio::MidiLibrary midi;
     audio::SpeechLibrary speech;
     SoundPlayerSlot sound;
     WindowEffects windowEffects{sound};
-    RuntimeQueries queries{sound};
+    // The current map with its characters, camera and screen. Its map list is
+    // the system database's.
+    map::World world;
+    RuntimeWorldHost worldHost{*this};
+    MapCharacterWorld characters{world};
+    MapCharacterQuery characterQuery{world};
+    RuntimeQueries queries{world, sound};
+    // The common events of the play cycle and the interpreters that run them.
+    data::CommonEventList commonEvents;
+    data::CommonEventNameIndex commonEventNames;
+    CommonEventTable commonEventTable{commonEvents};
     MessageTextExpander textExpander{messages};
     event::EventContext eventContext{session, errors, input, variables, textExpander,
                                      commonEventTable, characters, queries};
@@ -127,7 +130,7 @@ public:
     event::EventEngine events{eventContext, commands};
     // The fixed keys and the status line; the overlay's view of what is loaded.
     StatusLine status;
-    RuntimeCensus census{mapView};
+    RuntimeCensus census{world.view, sound};
     int playCycles = 0;  // play cycles set up so far (a return to title adds one)
 
 private:
@@ -136,6 +139,10 @@ private:
     void endForMissingData();
     void wireMessages();
     void placeParty();
+    // The character options of Game.dat for the play cycle.
+    map::MoveRules characterRules() const;
+    // What the hero's update reads of this frame.
+    map::PartyFrame partyFrame() const;
     void drawFrame();
     void keepRecordedCycle();
     void wireMapStages();

@@ -49,4 +49,18 @@ void RuntimeHost::frequencyChanged(int channel) {
         rt_.sound->changeFrequency(channel, channel == 0 ? rt_.gameState.bgmFrequency : rt_.gameState.bgsFrequency);
 }
 
+// The camera, for system variables 104 and 105.
+bool RuntimeHost::hasMap() const { return rt_.world.map.loaded; }
+
+event::MapGeometry RuntimeHost::mapGeometry() const {
+    const map::GameMap& m = rt_.world.map;
+    return {m.data.width, m.data.height, m.loopHorizontal, m.loopVertical};
+}
+
+int RuntimeHost::scroll(int axis) const { return axis == 0 ? rt_.world.map.scrollX : rt_.world.map.scrollY; }
+
+void RuntimeHost::setScroll(int axis, int internal) {
+    (axis == 0 ? rt_.world.map.scrollX : rt_.world.map.scrollY) = internal;
+}
+
 } // namespace shell

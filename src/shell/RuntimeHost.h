@@ -26,6 +26,10 @@ public:
     int entryVolume(int channel) const override;
     void volumeChanged(int channel) override;
     void frequencyChanged(int channel) override;
+    bool hasMap() const override;
+    event::MapGeometry mapGeometry() const override;
+    int scroll(int axis) const override;
+    void setScroll(int axis, int internal) override;
 
 private:
     Runtime& rt_;

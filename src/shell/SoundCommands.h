@@ -37,20 +37,4 @@ private:
     SoundPlayerSlot& sound_;
 };
 
-// The values other subsystems own, as the variable operation reads them.
-class RuntimeQueries final : public event::GameQueries {
-public:
-    explicit RuntimeQueries(SoundPlayerSlot& sound) : sound_(sound) {}
-    int32_t bgmNumber() const override;
-    int32_t bgsNumber() const override;
-    int32_t bgmPositionMs() const override;
-    int32_t bgsPositionMs() const override;
-    int32_t bgmLengthMs() const override;
-    int32_t bgsLengthMs() const override;
-
-private:
-    int32_t number(int channel) const;
-    SoundPlayerSlot& sound_;
-};
-
 } // namespace shell
