@@ -86,6 +86,9 @@ public:
     // device (headless) the mixer advances by one frame's samples here.
     void frameDone();
     int framesDone() const { return frame_; }
+    // The screenshots asked for that were not written: writes that failed, and
+    // (once the run is over) frames the run never reached.
+    std::vector<std::string> screenshotProblems() const;
 
     // --- time ---
     int64_t nowMs() { return clock_->nowMs(); }
@@ -159,6 +162,7 @@ private:
     int frame_ = 0;
     bool logEnabled_ = false;
     std::vector<MessageBoxRecord> messageBoxes_;
+    std::vector<std::string> outputProblems_;  // screenshots that could not be written
 };
 
 } // namespace kit
