@@ -1,21 +1,33 @@
-// gamebuild [--base DIR] DESCRIPTION.json OUTDIR: writes a game folder from its description.
-// Relative asset folders are taken from DIR (default: the description's folder).
+// gamebuild [--base DIR] [--pack[=folders]] DESCRIPTION.json OUTDIR: writes a game folder
+// from its description. Relative asset folders are taken from DIR (default: the
+// description's folder). --pack writes the packed form: Data\ in "Data.zolt", or with
+// "=folders" one archive per folder of Data\, encrypted with the description's archive key.
 #include "authoring/GameBuilder.h"
+#include "authoring/GamePacker.h"
 
 #include <cstdio>
 #include <fstream>
+#include <optional>
 #include <string>
 #include <vector>
 
 int main(int argc, char** argv) {
     std::vector<std::string> args(argv + 1, argv + argc);
     std::string base;
-    if (args.size() >= 2 && args[0] == "--base") {
-        base = args[1];
-        args.erase(args.begin(), args.begin() + 2);
+    std::optional<authoring::PackLayout> pack;
+    for (bool more = true; more && !args.empty();) {
+        if (args.size() >= 2 && args[0] == "--base") {
+            base = args[1];
+            args.erase(args.begin(), args.begin() + 2);
+        } else if (args[0] == "--pack" || args[0] == "--pack=folders") {
+            pack = args[0] == "--pack" ? authoring::PackLayout::OneArchive : authoring::PackLayout::ArchivePerFolder;
+            args.erase(args.begin());
+        } else {
+            more = false;
+        }
     }
     if (args.size() != 2) {
-        std::fprintf(stderr, "usage: gamebuild [--base DIR] DESCRIPTION.json OUTDIR\n");
+        std::fprintf(stderr, "usage: gamebuild [--base DIR] [--pack[=folders]] DESCRIPTION.json OUTDIR\n");
         return 2;
     }
     std::ifstream f(args[0], std::ios::binary);
@@ -34,6 +46,10 @@ int main(int argc, char** argv) {
         authoring::BuildOptions o;
         o.baseDir = base.empty() ? std::filesystem::absolute(args[0]).parent_path() : std::filesystem::path(base);
         authoring::buildGame(d, args[1], o);
+        if (pack) {
+            const std::string key = d.contains("archiveKey") ? authoring::gameText(d["archiveKey"], "archiveKey") : "";
+            authoring::packGameFolder(args[1], key, *pack);
+        }
     } catch (const std::exception& e) {
         std::fprintf(stderr, "gamebuild: %s: %s\n", args[0].c_str(), e.what());
         return 1;

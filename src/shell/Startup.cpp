@@ -83,8 +83,9 @@ bool Runtime::startUp() {
         return false;
     }
     kit.setWindowTitle(gameInfo.title());
-    messages.loadIcons();
     launcher.write(kit.folder(), 0, launcher.softModeFlag, 0);
+    openArchives();
+    messages.loadIcons();
 
     // The databases: a missing file (its message box was shown) or a failed
     // checksum ends the program here.
