@@ -2,6 +2,8 @@
 
 #include "kit/Encoding.h"
 
+#include <libdeflate.h>
+#include <sys/stat.h>
 #include <zip.h>
 
 #include <algorithm>
@@ -15,9 +17,12 @@ namespace kit {
 struct ZoltArchive::Shared {
     std::vector<uint8_t> memory;  // the archive's bytes when it was opened from memory
     zip_t* zip = nullptr;
+    int64_t archiveSize = 0;
+    libdeflate_decompressor* inflater = libdeflate_alloc_decompressor();
     std::mutex mutex;
     ~Shared() {
         if (zip) zip_discard(zip);
+        libdeflate_free_decompressor(inflater);
     }
 };
 
@@ -127,6 +132,21 @@ private:
     bool checkedEnd_ = false;
 };
 
+// Reads an open entry to its end into buf; the number of bytes, or -1 when it
+// fails (libzip checks the authentication code of encrypted data at the end) or
+// holds more than `capacity`.
+int64_t readToEnd(zip_file_t* f, uint8_t* buf, int64_t capacity) {
+    int64_t total = 0;
+    while (total < capacity) {
+        const zip_int64_t r = zip_fread(f, buf + total, (zip_uint64_t)(capacity - total));
+        if (r < 0) return -1;
+        if (r == 0) return total;
+        total += r;
+    }
+    uint8_t extra;
+    return zip_fread(f, &extra, 1) == 0 ? total : -1;
+}
+
 } // namespace
 
 ZoltArchive::ZoltArchive(std::shared_ptr<Shared> shared, std::string_view mount, Limits limits)
@@ -144,6 +164,8 @@ std::unique_ptr<ZoltArchive> ZoltArchive::openFile(const std::string& diskPath, 
     auto shared = std::make_shared<Shared>();
     int error = 0;
     shared->zip = zip_open(diskPath.c_str(), ZIP_RDONLY, &error);
+    struct stat st;
+    shared->archiveSize = ::stat(diskPath.c_str(), &st) == 0 ? (int64_t)st.st_size : 0;
     return finishOpen(std::move(shared), mount, key, status, limits);
 }
 
@@ -151,6 +173,7 @@ std::unique_ptr<ZoltArchive> ZoltArchive::openMemory(std::vector<uint8_t> bytes,
                                                      std::string_view key, Status* status, Limits limits) {
     auto shared = std::make_shared<Shared>();
     shared->memory = std::move(bytes);
+    shared->archiveSize = (int64_t)shared->memory.size();
     zip_error_t error;
     zip_error_init(&error);
     if (zip_source_t* src = zip_source_buffer_create(shared->memory.data(), shared->memory.size(), 0, &error)) {
@@ -192,17 +215,19 @@ void ZoltArchive::index() {
         Entry e;
         e.path = joined(*parts, 0);
         e.index = (uint64_t)i;
-        if (zip_stat_index(z, (zip_uint64_t)i, 0, &st) == 0 &&
-            (st.valid & (ZIP_STAT_SIZE | ZIP_STAT_COMP_SIZE | ZIP_STAT_COMP_METHOD)) ==
-                (ZIP_STAT_SIZE | ZIP_STAT_COMP_SIZE | ZIP_STAT_COMP_METHOD)) {
+        constexpr zip_uint64_t kNeeded = ZIP_STAT_SIZE | ZIP_STAT_COMP_SIZE | ZIP_STAT_COMP_METHOD | ZIP_STAT_CRC;
+        if (zip_stat_index(z, (zip_uint64_t)i, 0, &st) == 0 && (st.valid & kNeeded) == kNeeded) {
             const int64_t size = (int64_t)std::min<zip_uint64_t>(st.size, INT64_MAX);
             const int64_t packed = (int64_t)std::min<zip_uint64_t>(st.comp_size, INT64_MAX / kMaxDeflateRatio);
-            const bool encrypted = (st.valid & ZIP_STAT_ENCRYPTION_METHOD) && st.encryption_method != ZIP_EM_NONE;
             e.size = size;
+            e.packedSize = packed;
+            e.crc = st.crc;
+            e.encrypted = (st.valid & ZIP_STAT_ENCRYPTION_METHOD) && st.encryption_method != ZIP_EM_NONE;
+            e.deflated = st.comp_method == ZIP_CM_DEFLATE;
             if (st.comp_method == ZIP_CM_STORE) e.readable = size <= packed;
-            else if (st.comp_method == ZIP_CM_DEFLATE) e.readable = size <= packed * kMaxDeflateRatio;
-            e.readable = e.readable && size <= limits_.maxEntrySize;
-            e.seekable = st.comp_method == ZIP_CM_STORE && !encrypted;
+            else if (e.deflated) e.readable = size <= packed * kMaxDeflateRatio;
+            e.readable = e.readable && size <= limits_.maxEntrySize && packed <= shared_->archiveSize;
+            e.seekable = st.comp_method == ZIP_CM_STORE && !e.encrypted;
         }
         byKey_[foldCase(e.path)].push_back(entries_.size());
         entries_.push_back(std::move(e));
@@ -256,12 +281,35 @@ std::unique_ptr<FileStream> ZoltArchive::open(std::string_view gamePath) {
     return s;
 }
 
+// Whole files take the fast road: libzip hands over the stored bytes (decrypted and
+// authenticated when encrypted); libdeflate inflates them in one go, into exactly
+// the declared size (data that would run past it are damaged).
 std::optional<std::vector<uint8_t>> ZoltArchive::readAll(std::string_view gamePath) {
-    auto s = open(gamePath);
-    if (!s) return std::nullopt;
-    std::vector<uint8_t> data((size_t)s->size());
-    if (s->read(data.data(), data.size()) != s->size()) return std::nullopt;
-    return data;
+    const size_t i = find(gamePath);
+    if (i == kNone || !entries_[i].readable) return std::nullopt;
+    const Entry& e = entries_[i];
+    std::lock_guard lock(shared_->mutex);
+    zip_file_t* f = zip_fopen_index(shared_->zip, e.index, ZIP_FL_COMPRESSED);
+    if (!f) return std::nullopt;
+    std::vector<uint8_t> out((size_t)e.size);
+    bool ok;
+    if (e.deflated) {
+        std::vector<uint8_t> packed((size_t)e.packedSize);
+        const int64_t n = readToEnd(f, packed.data(), e.packedSize);
+        size_t produced = 0;
+        ok = n >= 0 && shared_->inflater &&
+             libdeflate_deflate_decompress(shared_->inflater, packed.data(), (size_t)n, out.data(), out.size(),
+                                           &produced) == LIBDEFLATE_SUCCESS &&
+             produced == out.size();
+    } else {
+        ok = readToEnd(f, out.data(), e.size) == e.size;
+    }
+    zip_fclose(f);
+    // libzip checked stored data against its checksum at the end, and encrypted data
+    // against its authentication code; what we inflated ourselves is checked here.
+    if (!ok || (e.deflated && !e.encrypted && libdeflate_crc32(0, out.data(), out.size()) != e.crc))
+        return std::nullopt;
+    return out;
 }
 
 std::vector<GameFolder::Entry> ZoltArchive::list(std::string_view gameFolderPath, std::string_view pattern) {

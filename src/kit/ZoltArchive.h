@@ -56,7 +56,11 @@ public:
         std::string path;  // UTF-8, components joined by "/"
         uint64_t index = 0;
         int64_t size = 0;
-        bool readable = false;  // a compression we read, and a size that can be true
+        int64_t packedSize = 0;  // as stored: compressed, with the encryption's own bytes
+        uint32_t crc = 0;
+        bool deflated = false;
+        bool encrypted = false;
+        bool readable = false;  // a compression we read, and sizes that can be true
         bool seekable = false;  // stored as it is: streams seek without reading
     };
 
