@@ -215,7 +215,7 @@ void ZoltArchive::index() {
         Entry e;
         e.path = joined(*parts, 0);
         e.index = (uint64_t)i;
-        constexpr zip_uint64_t kNeeded = ZIP_STAT_SIZE | ZIP_STAT_COMP_SIZE | ZIP_STAT_COMP_METHOD | ZIP_STAT_CRC;
+        constexpr zip_uint64_t kNeeded = ZIP_STAT_SIZE | ZIP_STAT_COMP_SIZE | ZIP_STAT_COMP_METHOD;
         if (zip_stat_index(z, (zip_uint64_t)i, 0, &st) == 0 && (st.valid & kNeeded) == kNeeded) {
             const int64_t size = (int64_t)std::min<zip_uint64_t>(st.size, INT64_MAX);
             const int64_t packed = (int64_t)std::min<zip_uint64_t>(st.comp_size, INT64_MAX / kMaxDeflateRatio);
@@ -224,9 +224,12 @@ void ZoltArchive::index() {
             e.crc = st.crc;
             e.encrypted = (st.valid & ZIP_STAT_ENCRYPTION_METHOD) && st.encryption_method != ZIP_EM_NONE;
             e.deflated = st.comp_method == ZIP_CM_DEFLATE;
+            // Encrypted entries carry an authentication code in place of a checksum;
+            // everything else we inflate ourselves must have one to check against.
+            const bool checkable = e.encrypted || !e.deflated || (st.valid & ZIP_STAT_CRC);
             if (st.comp_method == ZIP_CM_STORE) e.readable = size <= packed;
             else if (e.deflated) e.readable = size <= packed * kMaxDeflateRatio;
-            e.readable = e.readable && size <= limits_.maxEntrySize && packed <= shared_->archiveSize;
+            e.readable = e.readable && checkable && size <= limits_.maxEntrySize && packed <= shared_->archiveSize;
             e.seekable = st.comp_method == ZIP_CM_STORE && !e.encrypted;
         }
         byKey_[foldCase(e.path)].push_back(entries_.size());
