@@ -15,6 +15,7 @@ const std::map<std::string, int32_t> kAttributeWords = {
     {"blockDown", data::kBlockDown}, {"blockLeft", data::kBlockLeft}, {"blockRight", data::kBlockRight},
     {"blockUp", data::kBlockUp},     {"block", 0x0F},                 {"upper", data::kUpperLevel},
     {"quarters", data::kQuarterMode}, {"counter", data::kCounter},    {"middle", data::kMiddleLevel},
+    {"bush", data::kBush},
 };
 
 // The fields of a tile set.

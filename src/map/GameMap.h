@@ -63,6 +63,9 @@ public:
     int panorama = 0;
     // Set by the tile attribute command; the next frame recomputes the draw levels.
     bool tileAttributesChanged = false;
+    // Set when the tile set changed or a game was loaded: every character sprite
+    // loads its graphic again when the map is next drawn.
+    bool graphicsChanged = false;
 
 private:
     kit::Kit& kit_;

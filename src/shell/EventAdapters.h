@@ -1,9 +1,7 @@
 #pragma once
-// The event subsystem's views of the rest of the game: the common event list
-// and the map as the interpreters see them.
+// The event subsystem's view of the common event list.
 #include "data/CommonEvent.h"
 #include "event/EventContext.h"
-#include "map/GameMap.h"
 
 namespace shell {
 
@@ -21,23 +19,6 @@ public:
 private:
     bool inside(int n) const { return n >= 0 && (size_t)n < list_.size(); }
     const data::CommonEventList& list_;
-};
-
-// The map as the interpreters see it. The characters on it arrive with their own
-// subsystem; until then there are none.
-class MapCharacters final : public event::CharacterWorld {
-public:
-    explicit MapCharacters(const map::GameMap& map) : map_(map) {}
-    int32_t mapWidth() const override { return map_.loaded ? map_.data.width : 0; }
-    int32_t mapHeight() const override { return map_.loaded ? map_.data.height : 0; }
-    // The tile queries (tag number, tile-set tile number); the ones about characters
-    // and passability answer "nothing there" until characters exist.
-    int32_t mapQuery(int query, int x, int y, bool halfTiles) const override;
-
-private:
-    bool inside(int x2, int y2) const;
-    int tileAt(int layer, int x2, int y2) const;
-    const map::GameMap& map_;
 };
 
 } // namespace shell

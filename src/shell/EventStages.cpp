@@ -3,6 +3,7 @@
 // interpreters that wait for them.
 #include "event/FlowControl.h"
 #include "event/VariableOperations.h"
+#include "shell/CharacterCommands.h"
 #include "shell/Runtime.h"
 
 namespace shell {
@@ -11,12 +12,14 @@ void Runtime::wireEvents() {
     event::installFlowControl(commands);
     event::installVariableOperations(commands);
     installWindowCommands(commands, messages, gameState);
+    installCharacterCommands(commands, world, gameState);
     // A window waiting for an interpreter must not outlive it.
     events.onInterpreterGone = [this](const event::Interpreter* in) { messages.forgetOwner(in); };
-    gameMap.onSetUp = [this](map::GameMap&) { events.buildParallelRunners(); };
+    world.map.onSetUp = [this](map::GameMap&) { events.buildParallelRunners(); };
     stages.set(UpdateStage::Interpreters, [this] { events.runFrame(); });
     stages.set(UpdateStage::SceneRebuild, [this] {
-        mapView.releaseGraphics();
+        world.view.releaseGraphics();
+        world.view.resetSprites();
         messages.reloadWindowGraphics();
     });
 }

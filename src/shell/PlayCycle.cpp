@@ -38,8 +38,7 @@ void Runtime::setUpPlayCycle() {
     variables.stringVariables.assign(1, gameInfo.text(data::GameInfo::FirstSystemString));
     input.reset();
     messages.startPlayCycle();
-    gameMap.reset();
-    mapView.releaseGraphics();
+    world.startPlayCycle(characterRules());
     setFrameSkipLevel(launcher.frameSkip);
     session.runState = core::kRunning;
     session.currentMap = -1;

@@ -38,4 +38,18 @@ void RuntimeHost::setProxyText(int which, std::string_view text) {
 bool RuntimeHost::messageWindowOpen() const { return rt_.messages.messageOpen(); }
 int RuntimeHost::choiceCursorLine() const { return rt_.messages.cursorLine(); }
 
+// The camera, for system variables 104 and 105.
+bool RuntimeHost::hasMap() const { return rt_.world.map.loaded; }
+
+event::MapGeometry RuntimeHost::mapGeometry() const {
+    const map::GameMap& m = rt_.world.map;
+    return {m.data.width, m.data.height, m.loopHorizontal, m.loopVertical};
+}
+
+int RuntimeHost::scroll(int axis) const { return axis == 0 ? rt_.world.map.scrollX : rt_.world.map.scrollY; }
+
+void RuntimeHost::setScroll(int axis, int internal) {
+    (axis == 0 ? rt_.world.map.scrollX : rt_.world.map.scrollY) = internal;
+}
+
 } // namespace shell

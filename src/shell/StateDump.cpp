@@ -46,6 +46,24 @@ void addVariables(json& j, const Runtime& rt) {
                       {"system", outline(rt.databases.system)}};
 }
 
+// The party and the map events: positions in half tiles, as scripts read them.
+void addCharacters(json& j, const map::World& w) {
+    auto place = [](const map::Character& c) { return json{{"x", c.x}, {"y", c.y}, {"direction", c.direction}}; };
+    j["hero"] = place(w.cast.hero);
+    j["camera"] = {{"x", w.map.scrollX / 4}, {"y", w.map.scrollY / 4}};
+    json followers = json::array();
+    for (const map::Character& f : w.cast.followers) followers.push_back(place(f));
+    j["followers"] = followers;
+    json events = json::array();
+    for (const map::Character& e : w.cast.events) {
+        json o = place(e);
+        o["id"] = e.id;
+        o["page"] = e.page;
+        events.push_back(o);
+    }
+    j["mapEvents"] = events;
+}
+
 json messageDump(const text::MessageSystem& m) {
     auto readable = [](const std::string& s) { return kit::cp932ToUtf8(text::restoreEscapes(s)); };
     json choices = json::array();
@@ -84,11 +102,11 @@ std::string stateDumpJson(const Runtime& rt) {
                        {"screenshots", rt.status.screenshots},
                        {"variableViewPages", rt.status.variableViewPages}};
     j["map"] = rt.session.currentMap;
-    const auto& m = rt.gameMap;
+    const auto& m = rt.world.map;
     j["mapData"] = {{"loaded", m.loaded}, {"width", m.data.width}, {"height", m.data.height},
                     {"tileSet", m.data.tileSet}, {"events", m.data.events.size()}, {"frameCounter", m.frameCounter},
                     {"loopHorizontal", m.loopHorizontal}, {"loopVertical", m.loopVertical}};
-    j["hero"] = nullptr;
+    addCharacters(j, rt.world);
     addVariables(j, rt);
     json errors = json::array();
     for (const ErrorRecord& e : rt.errors.records())

@@ -74,3 +74,36 @@ TEST(Demo, TitleScreenQuitsWithTheJoypad) {
 }
 
 } // namespace
+
+namespace {
+
+TEST(Demo, TheHeroWalksWithItsFollowersAndTheViewScrolls) {
+    testsupport::TempDir scratch;
+    // Start, read the welcome message, then hold left for four tiles and up for two.
+    auto r = runDemo(scratch, "30 press Z\n60 press Z\n90 press Z\n110 down LEFT\n142 up LEFT\n150 down UP\n166 up UP\n",
+                     220);
+    ASSERT_EQ(r.exitStatus, 0) << r.stderrText;
+    EXPECT_EQ(r.state["errors"].size(), 0u);
+    const auto& hero = r.state["hero"];
+    EXPECT_EQ(hero["x"], 16);  // tile (8, 12) in half tiles, from the start at (12, 14)
+    EXPECT_EQ(hero["y"], 24);
+    EXPECT_EQ(hero["direction"], 8);
+    // A parallel common event reads the hero's tile back through 9180000 and 9180001.
+    EXPECT_EQ(r.state["variables"][10], 8);
+    EXPECT_EQ(r.state["variables"][11], 12);
+    // The followers retrace the hero's steps, a tile apart.
+    const auto& f = r.state["followers"];
+    EXPECT_EQ(f[0]["x"], 16);
+    EXPECT_EQ(f[0]["y"], 26);
+    EXPECT_EQ(f[1]["x"], 16);
+    EXPECT_EQ(f[1]["y"], 28);
+    // The view keeps the hero on row 7; on the left it stops at the map's edge.
+    EXPECT_EQ(r.state["camera"]["x"], 0);
+    EXPECT_EQ(r.state["camera"]["y"], 12 * 32 - 7 * 32);
+    // The villager has wandered off its square.
+    const auto& villager = r.state["mapEvents"][0];
+    EXPECT_EQ(villager["id"], 1);
+    EXPECT_NE(std::make_pair(villager["x"].get<int>(), villager["y"].get<int>()), std::make_pair(32, 22));
+}
+
+} // namespace
