@@ -135,6 +135,8 @@ public:
 
 private:
     void registerFonts();
+    // Packed game data: the archives that stand in for Data\ and its folders, opened with Game.dat's key.
+    void openArchives();
     // A data file went missing during a play cycle's set-up: the program ends.
     void endForMissingData();
     void wireMessages();

@@ -90,8 +90,9 @@ bool Runtime::startUp() {
         session.midiAvailable = false;
         midi.close();
     }
-    messages.loadIcons();
     launcher.write(kit.folder(), 0, launcher.softModeFlag, 0);
+    openArchives();
+    messages.loadIcons();
 
     // The databases: a missing file (its message box was shown) or a failed
     // checksum ends the program here.
