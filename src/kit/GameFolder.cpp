@@ -1,6 +1,7 @@
 #include "kit/GameFolder.h"
 
 #include "kit/Encoding.h"
+#include "kit/Wildcard.h"
 
 #include <dirent.h>
 #include <sys/stat.h>
@@ -39,25 +40,6 @@ std::u32string codePoints(std::string_view s) {
         i += n + 1;
     }
     return out;
-}
-
-char32_t foldChar(char32_t c) { return (c >= 'A' && c <= 'Z') ? c + 32 : c; }
-
-bool globMatch(const std::u32string& p, size_t pi, const std::u32string& s, size_t si) {
-    while (pi < p.size()) {
-        if (p[pi] == U'*') {
-            while (pi < p.size() && p[pi] == U'*') ++pi;
-            if (pi == p.size()) return true;
-            for (size_t k = si; k <= s.size(); ++k)
-                if (globMatch(p, pi, s, k)) return true;
-            return false;
-        }
-        if (si >= s.size()) return false;
-        if (p[pi] != U'?' && foldChar(p[pi]) != foldChar(s[si])) return false;
-        ++pi;
-        ++si;
-    }
-    return si == s.size();
 }
 
 // The name of a folder entry as text: UTF-8 on disk as it is, raw CP932 decoded.
@@ -235,7 +217,7 @@ std::vector<GameFolder::Entry> GameFolder::list(std::string_view folder, std::st
     for (const auto& [key, names] : l->byKey) {
         for (const std::string& name : names) {
             std::string text = entryText(name);
-            if (!globMatch(pat, 0, codePoints(text), 0)) continue;
+            if (!wildcardMatch(pat, codePoints(text))) continue;
             struct stat st;
             Entry e;
             e.name = isValidUtf8(name) ? utf8ToCp932(name) : name;

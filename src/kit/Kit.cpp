@@ -4,6 +4,7 @@
 #include "kit/HeadlessBackend.h"
 #include "kit/SdlBackend.h"
 
+#include <climits>
 #include <ctime>
 
 namespace kit {
@@ -30,13 +31,21 @@ std::unique_ptr<Kit> Kit::create(KitOptions options, std::string* error) {
             if (error) *error = "input script: " + why;
             return nullptr;
         }
-        if (options.maxFrames <= 0) options.maxFrames = options.inputScript.empty() ? 600 : script->lastFrame() + 1;
+        if (options.maxFrames <= 0)
+            options.maxFrames = options.inputScript.empty()     ? 600
+                                : script->lastFrame() < INT_MAX ? script->lastFrame() + 1
+                                                                : INT_MAX;
         backend = std::make_unique<HeadlessBackend>(std::move(*script));
         clock = std::make_unique<VirtualClock>(options.headlessStartTick);
     } else {
         backend = std::make_unique<SdlBackend>();
         clock = std::make_unique<RealClock>();
     }
+    return create(std::move(options), std::move(backend), std::move(clock), error);
+}
+
+std::unique_ptr<Kit> Kit::create(KitOptions options, std::unique_ptr<Backend> backend, std::unique_ptr<Clock> clock,
+                                 std::string* error) {
     std::unique_ptr<Kit> kit(new Kit(std::move(options), std::move(backend), std::move(clock)));
     if (!kit->folder_.valid()) {
         if (error) *error = "game folder not found: " + kit->options_.gameFolder;

@@ -18,6 +18,7 @@ Runtime::Runtime(kit::Kit& k, RuntimeOptions opts)
       mapView(k, errors) {
     session.testMode = options.testMode;
     variables.setHost(host);
+    errors.defaultFontSize = [this] { return gameState.defaultFontSize; };
     wireMessages();
     wireMapStages();
     wireEvents();
@@ -49,9 +50,7 @@ int Runtime::run() {
 }
 
 void Runtime::updateInput() {
-    core::InputContext ctx{session.frameStep, session.tileSize, replayPlaying, replayStopRequested};
-    input.update(kit, gameState.keys, replay, session.random, errors, ctx);
-    replayStopRequested = ctx.replayStopRequested;
+    input.update(kit, gameState.keys, replay, session, errors);
 }
 
 void Runtime::setFrameSkipLevel(int level) {

@@ -22,7 +22,14 @@ public:
     std::string proxyText(int which) const override;
     void setProxyText(int which, std::string_view text) override;
     bool messageWindowOpen() const override;
+    bool mainInterpreterRunning() const override;
     int choiceCursorLine() const override;
+
+    // The map scroll (CameraHost.cpp): the map view's own scroll until a camera owns it.
+    bool hasMap() const override;
+    event::MapGeometry mapGeometry() const override;
+    int scroll(int axis) const override;
+    void setScroll(int axis, int internal) override;
 
 private:
     Runtime& rt_;
