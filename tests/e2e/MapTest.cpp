@@ -53,6 +53,7 @@ namespace {
 TEST(Maps, ScriptsReadTagsTileNumbersAndTheMapSize) {
     GameFolderFixture game(nlohmann::json::parse(R"({
       "title": "Tags",
+      "assetsAtRunTime": ["MapChip\\b.png"],
       "tileSets": [{"name": "t", "base": "MapChip\\b.png", "baseTiles": 4, "tags": {"B1": 5, "B2": 7}}],
       "maps": [{"number": 0, "tileSet": 0, "legend": {"g": 0, "a": 1, "b": 2},
                 "layers": [["gggg", "gaag", "gggg"], ["....", "..b.", "...."]]}],

@@ -45,7 +45,10 @@ struct InProcessRun {
 };
 
 json game(json maps) {
-    json d{{"title", "T"}, {"tileSets", json::array({json{{"base", "MapChip\\base.png"}, {"baseTiles", 1}}})}};
+    // InProcessRun writes the base image into the built folder.
+    json d{{"title", "T"},
+           {"assetsAtRunTime", {"MapChip\\base.png"}},
+           {"tileSets", json::array({json{{"base", "MapChip\\base.png"}, {"baseTiles", 1}}})}};
     if (!maps.is_null()) d["maps"] = std::move(maps);
     return d;
 }
