@@ -5,6 +5,7 @@
 
 #include <QApplication>
 #include <QCoreApplication>
+#include <QIcon>
 #include <QScreen>
 #include <QTextStream>
 #include <QTimer>
@@ -87,6 +88,9 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Pastiche"));
     QApplication::setApplicationVersion(QStringLiteral(PASTICHE_VERSION));
+    // The desktop finds the installed pastiche.desktop, and with it the icon, by this name.
+    QGuiApplication::setDesktopFileName(QStringLiteral("pastiche"));
+    QApplication::setWindowIcon(QIcon::fromTheme(QStringLiteral("pastiche")));
     const ParsedOptions parsed = parseCommandLine(QApplication::arguments());
     if (!parsed.error.isEmpty()) {
         QTextStream(stderr) << "Pastiche: " << parsed.error << "\n\n" << usageText();

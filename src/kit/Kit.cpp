@@ -2,6 +2,7 @@
 
 #include "kit/Encoding.h"
 #include "kit/HeadlessBackend.h"
+#include "kit/KeyCodes.h"
 #include "kit/SdlBackend.h"
 
 #include <climits>
@@ -66,8 +67,12 @@ Kit::Kit(KitOptions options, std::unique_ptr<Backend> backend, std::unique_ptr<C
 
 Kit::~Kit() { end(); }
 
-int Kit::init(const WindowSettings& settings) {
+int Kit::init(const WindowSettings& requested) {
     if (initialised_) return 0;
+    WindowSettings settings = requested;
+    settings.integerScale = settings.integerScale || options_.integerScale;
+    windowed_ = settings.windowed;
+    windowTitle_ = settings.titleUtf8;
     if (!backend_->open(settings)) {
         backend_->close();
         return -1;
@@ -82,12 +87,30 @@ void Kit::end() {
     initialised_ = false;
 }
 
-void Kit::setWindowTitle(std::string_view cp932) { backend_->setTitle(cp932ToUtf8(cp932)); }
-void Kit::setWindowMode(bool windowed) { backend_->setWindowed(windowed); }
+void Kit::setWindowTitle(std::string_view cp932) {
+    windowTitle_ = cp932ToUtf8(cp932);
+    backend_->setTitle(windowTitle_);
+}
+
+void Kit::setWindowMode(bool windowed) {
+    windowed_ = windowed;
+    backend_->setWindowed(windowed);
+}
 
 int Kit::processMessages() {
     if (!endRequested_ && !backend_->pump(devices_)) endRequested_ = true;
+    takeWindowKeys();
     return endRequested_ ? -1 : 0;
+}
+
+void Kit::takeWindowKeys() {
+    auto& k = devices_.keys;
+    const bool alt = k[key::LeftAlt] || k[key::RightAlt];
+    const bool enter = k[key::Return] || k[key::NumpadEnter];
+    if (alt && enter && !altEnterHeld_ && initialised_) setWindowMode(!windowed_);
+    altEnterHeld_ = alt && enter;
+    // With Alt held, Enter belongs to the window: it must not also confirm in the game.
+    if (alt) k[key::Return] = k[key::NumpadEnter] = 0;
 }
 
 void Kit::flip() { backend_->present(graphics_.backBuffer()); }

@@ -37,6 +37,8 @@ std::optional<CommandLine> parseCommandLine(int argc, char** argv, std::string* 
     app.add_option("--screenshot", shots, "FRAME:PATH - write the frame as PNG after that frame");
     app.add_option("--dump-state", cl.dumpStatePath, "write the game state as JSON at exit");
     app.add_flag("--no-wait", cl.kit.noWait, "do not pace frames");
+    app.add_flag("--integer-scale", cl.kit.integerScale,
+                 "show the picture only at whole multiples of its size (sharper pixels, wider black bars)");
     app.add_option("--time", time, "YYYY-MM-DDTHH:MM:SS: the local date and time the game sees");
     app.add_option("--record-replay", cl.recordReplayPath, "write the replay log of the run at exit");
     app.add_option("--replay", cl.replayPath, "play a recorded replay log from the start of the game");

@@ -27,6 +27,8 @@ void Runtime::setUpPlayCycle() {
     recordingCycle_ = !session.replayPlaying;
     // A return to title starts from the files again.
     if (!firstPlayCycle_ && mustEnd(data::loadDatabases(databases, kit, errors))) return endForMissingData();
+    ++playCycles;
+    if (session.testMode) status.infoMode = 1;  // test play starts with the rate line
     session.drawSuspended = false;
     session.mapShown = true;
     gameState.reset(session);

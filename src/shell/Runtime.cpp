@@ -22,6 +22,7 @@ Runtime::Runtime(kit::Kit& k, RuntimeOptions opts)
     wireMessages();
     wireMapStages();
     wireEvents();
+    wireStatusLine();
 }
 
 Runtime::~Runtime() = default;

@@ -20,7 +20,9 @@
 #include "shell/FrameStages.h"
 #include "shell/LauncherSettings.h"
 #include "shell/ReplayFile.h"
+#include "shell/RuntimeCensus.h"
 #include "shell/RuntimeHost.h"
+#include "shell/StatusLine.h"
 #include "shell/WindowCommands.h"
 #include "text/MessageSystem.h"
 
@@ -112,6 +114,10 @@ public:
                                      commonEventTable, characters, queries};
     event::CommandTable commands;
     event::EventEngine events{eventContext, commands};
+    // The fixed keys and the status line; the overlay's view of what is loaded.
+    StatusLine status;
+    RuntimeCensus census{mapView};
+    int playCycles = 0;  // play cycles set up so far (a return to title adds one)
 
 private:
     void registerFonts();
@@ -123,6 +129,9 @@ private:
     void keepRecordedCycle();
     void wireMapStages();
     void wireEvents();
+    void wireStatusLine();
+    void handleFunctionKeys();
+    void drawStatusLine();
     void loadCommonEvents();
     bool firstPlayCycle_ = true;
     bool recordingCycle_ = false;

@@ -13,9 +13,9 @@ int RuntimeHost::mouseX() const { return rt_.input.mouseX; }
 int RuntimeHost::mouseY() const { return rt_.input.mouseY; }
 
 void RuntimeHost::moveMouse(int x, int y) {
-    // The pointer lives in window pixels; the game's position is what the input reports.
-    const double m = rt_.kit.windowMagnification();
-    rt_.kit.setMousePos((int)(x * m), (int)(y * m));
+    // The kit places the pointer in back-buffer pixels and scales them onto the
+    // window itself, whatever its size.
+    rt_.kit.setMousePos(x, y);
     rt_.input.mouseX = x;
     rt_.input.mouseY = y;
 }

@@ -72,6 +72,17 @@ std::string stateDumpJson(const Runtime& rt) {
     j["frameCounter"] = rt.gameState.frameCounter;
     j["frameSkip"] = rt.session.frameSkipLevel;
     j["title"] = kit::cp932ToUtf8(rt.gameInfo.title());
+    j["playCycles"] = rt.playCycles;
+    j["window"] = {{"title", rt.kit.windowTitle()},
+                   {"windowed", rt.kit.windowed()},
+                   {"magnification", rt.kit.windowMagnification()},
+                   {"sizeState", rt.status.windowSizeState}};
+    j["statusLine"] = {{"infoMode", rt.status.infoMode},
+                       {"skipKeyPosition", rt.status.skipKeyPosition},
+                       {"updateRate", rt.status.rates.updateRate()},
+                       {"drawRate", rt.status.rates.drawRate()},
+                       {"screenshots", rt.status.screenshots},
+                       {"variableViewPages", rt.status.variableViewPages}};
     j["map"] = rt.session.currentMap;
     const auto& m = rt.gameMap;
     j["mapData"] = {{"loaded", m.loaded}, {"width", m.data.width}, {"height", m.data.height},
