@@ -1,6 +1,7 @@
 #include "kit/GameFolder.h"
 
 #include "kit/Encoding.h"
+#include "kit/Wildcard.h"
 
 #include <dirent.h>
 #include <sys/stat.h>
@@ -41,25 +42,6 @@ std::u32string codePoints(std::string_view s) {
     return out;
 }
 
-char32_t foldChar(char32_t c) { return (c >= 'A' && c <= 'Z') ? c + 32 : c; }
-
-bool globMatch(const std::u32string& p, size_t pi, const std::u32string& s, size_t si) {
-    while (pi < p.size()) {
-        if (p[pi] == U'*') {
-            while (pi < p.size() && p[pi] == U'*') ++pi;
-            if (pi == p.size()) return true;
-            for (size_t k = si; k <= s.size(); ++k)
-                if (globMatch(p, pi, s, k)) return true;
-            return false;
-        }
-        if (si >= s.size()) return false;
-        if (p[pi] != U'?' && foldChar(p[pi]) != foldChar(s[si])) return false;
-        ++pi;
-        ++si;
-    }
-    return si == s.size();
-}
-
 // The name of a folder entry as text: UTF-8 on disk as it is, raw CP932 decoded.
 std::string entryText(const std::string& onDisk) {
     return isValidUtf8(onDisk) ? onDisk : cp932ToUtf8(onDisk);
@@ -83,7 +65,7 @@ GameFolder::GameFolder(const std::string& root) {
 
 NamePattern::NamePattern(std::string_view cp932) : pattern_(codePoints(cp932ToUtf8(cp932))) {}
 
-bool NamePattern::matches(std::string_view nameUtf8) const { return globMatch(pattern_, 0, codePoints(nameUtf8), 0); }
+bool NamePattern::matches(std::string_view nameUtf8) const { return wildcardMatch(pattern_, codePoints(nameUtf8)); }
 
 std::optional<std::vector<std::string>> GameFolder::splitGamePath(std::string_view gamePath) {
     // Decode before splitting: 0x5C can be the trail byte of a double-byte character.

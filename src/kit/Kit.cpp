@@ -6,6 +6,7 @@
 #include "kit/SdlBackend.h"
 
 #include <cstdio>
+#include <climits>
 #include <ctime>
 
 namespace kit {
@@ -32,7 +33,10 @@ std::unique_ptr<Kit> Kit::create(KitOptions options, std::string* error) {
             if (error) *error = "input script: " + why;
             return nullptr;
         }
-        if (options.maxFrames <= 0) options.maxFrames = options.inputScript.empty() ? 600 : script->lastFrame() + 1;
+        if (options.maxFrames <= 0)
+            options.maxFrames = options.inputScript.empty()     ? 600
+                                : script->lastFrame() < INT_MAX ? script->lastFrame() + 1
+                                                                : INT_MAX;
         backend = std::make_unique<HeadlessBackend>(std::move(*script));
         clock = std::make_unique<VirtualClock>(options.headlessStartTick);
     } else {
@@ -47,6 +51,11 @@ std::unique_ptr<Kit> Kit::create(KitOptions options, std::string* error) {
                          " (see --frames)";
             return nullptr;
         }
+    return create(std::move(options), std::move(backend), std::move(clock), error);
+}
+
+std::unique_ptr<Kit> Kit::create(KitOptions options, std::unique_ptr<Backend> backend, std::unique_ptr<Clock> clock,
+                                 std::string* error) {
     std::unique_ptr<Kit> kit(new Kit(std::move(options), std::move(backend), std::move(clock)));
     if (!kit->folder_.valid()) {
         if (error) *error = "game folder not found: " + kit->options_.gameFolder;

@@ -56,6 +56,9 @@ class Kit {
 public:
     // A kit on the headless or the SDL backend; nothing is opened yet.
     static std::unique_ptr<Kit> create(KitOptions options, std::string* error = nullptr);
+    // A kit on a backend and clock of the caller's (a window driven by a test).
+    static std::unique_ptr<Kit> create(KitOptions options, std::unique_ptr<Backend> backend,
+                                       std::unique_ptr<Clock> clock, std::string* error = nullptr);
     ~Kit();
 
     // --- lifecycle and window ---

@@ -20,12 +20,12 @@ void Runtime::setUpPlayCycle() {
     keepRecordedCycle();
     if (firstPlayCycle_ && options.replayFromStart) {
         replay.install(options.replayFromStart->codes, options.replayFromStart->values);
-        replayPlaying = true;
-        replayStopRequested = false;
+        session.replayPlaying = true;
+        session.replayStopRequested = false;
     }
-    if (replayPlaying) session.random.call(2, (uint32_t)replay.nextSeed());
+    if (session.replayPlaying) session.random.call(2, (uint32_t)replay.nextSeed());
     else replay.start(session.random);
-    recordingCycle_ = !replayPlaying;
+    recordingCycle_ = !session.replayPlaying;
     // A return to title starts from the files again.
     if (!firstPlayCycle_ && mustEnd(data::loadDatabases(databases, kit, errors))) return endForMissingData();
     ++playCycles;

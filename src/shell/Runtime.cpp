@@ -21,6 +21,7 @@ Runtime::Runtime(kit::Kit& k, RuntimeOptions opts)
     variables.setHost(host);
     variables.setCharacters(characterQuery);
     world.setHost(worldHost);
+    errors.defaultFontSize = [this] { return gameState.defaultFontSize; };
     wireMessages();
     wireMapStages();
     wireEvents();
@@ -54,9 +55,7 @@ int Runtime::run() {
 }
 
 void Runtime::updateInput() {
-    core::InputContext ctx{session.frameStep, session.tileSize, replayPlaying, replayStopRequested};
-    input.update(kit, gameState.keys, replay, session.random, errors, ctx);
-    replayStopRequested = ctx.replayStopRequested;
+    input.update(kit, gameState.keys, replay, session, errors);
 }
 
 void Runtime::setFrameSkipLevel(int level) {

@@ -89,8 +89,6 @@ public:
     core::Session session;
     core::InputState input;
     core::ReplayLog replay;
-    bool replayPlaying = false;
-    bool replayStopRequested = false;
     ErrorScreen errors;
     data::GameInfo gameInfo;
     LauncherSettings launcher;

@@ -36,6 +36,7 @@ void RuntimeHost::setProxyText(int which, std::string_view text) {
 }
 
 bool RuntimeHost::messageWindowOpen() const { return rt_.messages.messageOpen(); }
+bool RuntimeHost::mainInterpreterRunning() const { return rt_.events.main().isRunning(); }
 int RuntimeHost::choiceCursorLine() const { return rt_.messages.cursorLine(); }
 
 int RuntimeHost::entryVolume(int channel) const { return rt_.sound ? rt_.sound->entryVolume(channel) : 100; }

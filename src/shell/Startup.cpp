@@ -57,13 +57,9 @@ bool Runtime::startUp() {
     const std::string startingTitle = core::sjis("起動中です、この処理にはしばらく時間がかかることがあります");
 
     launcher.read(kit.folder());
+    // A missing Game.ini (Start -1) is a first start. There is one renderer here,
+    // so there is no renderer switch to announce: the first start is silent.
     const int start = launcher.start;
-    if (start == -1) {
-        std::string title = core::withText("『%s』 初回起動メッセージ", gameInfo.title());
-        kit.messageBox(title, core::sjis("これより、処理が高速な「3Dモード」でゲームの起動を行います。\n"
-                                         "もし起動しなかった場合は、もう一度実行してください。\n"
-                                         "次回実行時から、処理が安定している「ソフトウェアモード」で起動します。"));
-    }
     // Crash guard: Start stays 1 on disk while the kit starts, so a crash there
     // makes the next run choose software mode.
     if (start == 1 || launcher.softModeFlag == 1) {
