@@ -49,8 +49,9 @@ int Runtime::run() {
         }
         if (!restart) break;
     }
-    shutdown();
     if (session.exitStatus != 0) exitStatus = session.exitStatus;
+    if (options.atEnd) options.atEnd(*this);
+    shutdown();
     return exitStatus;
 }
 

@@ -33,6 +33,7 @@
 
 #include <array>
 #include <memory>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -47,6 +48,8 @@ struct RuntimeOptions {
     bool testMode = false;  // the command line said exactly "Test_Of_Main"
     bool recordReplay = false;                   // keep the replay log of every play cycle
     std::optional<ReplayRecords> replayFromStart; // play this log back from the first play cycle
+    // Called once the play cycles are over, before anything is shut down (the state dump).
+    std::function<void(const class Runtime&)> atEnd;
 };
 
 // Exit statuses of the program.

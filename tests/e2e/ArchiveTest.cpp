@@ -89,8 +89,8 @@ TEST(PackedDemo, TheKeyNeverShowsAndAWrongKeyOrBrokenArchiveEndsLikeAMissingFile
         EXPECT_EQ(r.exitStatus, 1) << name;
         EXPECT_NE(r.stderrText.find("Data.zolt"), std::string::npos) << name << ": " << r.stderrText;
         // The databases' own message for a missing file.
-        ASSERT_EQ(r.state["messageBoxes"].size(), 2u) << name;
-        EXPECT_EQ(r.state["messageBoxes"][1]["title"], "読み込みエラー") << name;
+        ASSERT_EQ(r.state["messageBoxes"].size(), 1u) << name;
+        EXPECT_EQ(r.state["messageBoxes"][0]["title"], "読み込みエラー") << name;
         EXPECT_FALSE(leaks(r.stderrText)) << name;
         EXPECT_FALSE(leaks(r.state.dump())) << name;
         EXPECT_FALSE(leaks(slurp(scratch.path() / name / "Log.txt"))) << name;
