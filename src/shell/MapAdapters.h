@@ -1,8 +1,8 @@
 #pragma once
 // The map and its characters as the other subsystems meet them: the
-// interpreters (characters, map queries, start requests), the variable store
-// (coordinates, party graphics) and the camera's scroll wait; and the rest of
-// the player as the map meets it (values, system-database names).
+// interpreters (characters, map queries, start requests) and the variable store
+// (coordinates, party graphics); and the rest of the player as the map meets it
+// (values, system-database names).
 #include "event/EventContext.h"
 #include "event/GameHost.h"
 #include "map/World.h"
@@ -63,5 +63,6 @@ public:
 private:
     Runtime& rt_;
 };
+
 
 } // namespace shell

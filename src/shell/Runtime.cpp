@@ -16,7 +16,8 @@ Runtime::Runtime(kit::Kit& k, RuntimeOptions opts)
       messages(k, session, gameInfo, errors),
       midi(k.midiSynth()),
       speech(k.speechSynth()),
-      world(k, errors, session.random) {
+      world(k, errors, session.random),
+      pictures(k, session, errors) {
     session.testMode = options.testMode;
     variables.setHost(host);
     variables.setCharacters(characterQuery);
@@ -24,6 +25,8 @@ Runtime::Runtime(kit::Kit& k, RuntimeOptions opts)
     errors.defaultFontSize = [this] { return gameState.defaultFontSize; };
     wireMessages();
     wireMapStages();
+    wirePictures();
+    wirePanoramaAndFog();
     wireEvents();
     wireSound();
     wireStatusLine();

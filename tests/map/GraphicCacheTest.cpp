@@ -60,20 +60,14 @@ TEST(GraphicCache, ImagesSmallerThanACellStillHaveOneCell) {
     c.image("tiny.png", 3, 3);
     ASSERT_TRUE(c.cache.load("tiny.png", 0, -2, Grid::Counts));  // counts below one count as one
     EXPECT_EQ(c.cache.columns(1), 1);
-    // More cells than pixels: the grid is cut as fine as the image goes, one pixel a cell.
+    // More cells than pixels (counts from scripts may be huge): cells of no size
+    // have no handle, nothing divides by zero and nothing is made for them.
     c.image("strip.png", 2, 2);
-    ASSERT_TRUE(c.cache.load("strip.png", 4, 1, Grid::Counts));
+    ASSERT_TRUE(c.cache.load("strip.png", 1000000000, 1, Grid::Counts));
     const int strip = c.cache.slot("strip.png");
-    EXPECT_EQ(c.cache.columns(strip), 2);
-    EXPECT_EQ(c.cellWidth(strip, 2), 1);
-    // Counts far beyond any image are measured against it before anything is reserved.
-    c.image("huge-grid.png", 3, 2);
-    ASSERT_TRUE(c.cache.load("huge-grid.png", 2000000000, 2000000000, Grid::Counts));
-    const int huge = c.cache.slot("huge-grid.png");
-    EXPECT_EQ(c.cache.columns(huge), 3);
-    EXPECT_EQ(c.cache.rows(huge), 2);
-    EXPECT_GT(c.cache.handle(huge, 6), 0);
-    EXPECT_EQ(c.cache.handle(huge, 7), -1);
+    EXPECT_EQ(c.cache.columns(strip), 1000000000);
+    EXPECT_GT(c.cache.handle(strip, 0), 0);  // the whole image
+    EXPECT_EQ(c.cache.handle(strip, 1), -1);
 }
 
 TEST(GraphicCache, MissingFilesAreReportedAndNotCached) {
