@@ -193,8 +193,6 @@ std::string stateDumpJson(const Runtime& rt) {
     const auto& in = rt.input;
     j["messages"] = messageDump(rt.messages);
     j["sound"] = soundDump(rt);
-}
-
     addPictures(j, rt);
     j["input"] = {{"dir4", in.dir4}, {"dir8", in.dir8}, {"confirm", in.confirm.held}, {"cancel", in.cancel.held},
                   {"sub", in.sub.held}, {"mouseX", in.mouseX}, {"mouseY", in.mouseY}};
