@@ -33,9 +33,6 @@ bool GraphicCache::cut(Slot& s, bool* missing, int cellW, int cellH) {
         s.columns = std::max(cellW > 0 ? w / cellW : 1, 1);
         s.rows = std::max(cellH > 0 ? h / cellH : 1, 1);
     }
-    // A cell is at least one pixel: a grid finer than the image is cut as fine as the image goes.
-    s.columns = std::clamp(s.columns, 1, std::max(w, 1));
-    s.rows = std::clamp(s.rows, 1, std::max(h, 1));
     s.handles.assign(1, whole);
     const int cw = w / s.columns, ch = h / s.rows;
     // A grid finer than the image's pixels has cells of no size: they get no
