@@ -41,8 +41,8 @@ void RuntimeSaveHost::resume(const save::SaveData& save, int slot) {
 
 void RuntimeSaveHost::installReplay(const save::ReplayRecord& replay) {
     rt_.replay.install(replay.codes, replay.values);
-    rt_.replayPlaying = true;
-    rt_.replayStopRequested = false;
+    rt_.session.replayPlaying = true;
+    rt_.session.replayStopRequested = false;
     rt_.session.runState = core::kReturnToTitle;
 }
 
