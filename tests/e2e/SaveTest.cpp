@@ -1,0 +1,87 @@
+// Saved games in the real player, run headless: a save resumed in the same run,
+// a save written by one run and resumed by the next, and a value read out of a
+// save before loading it.
+#include "support/GameRun.h"
+#include "support/ImageFiles.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+using testsupport::GameFolderFixture;
+using nlohmann::json;
+
+namespace {
+
+// One 20 x 15 map and an autorun common event running `script` while V100 is 0.
+json game(const json& script) {
+    std::vector<std::string> rows(15, std::string(20, 'b'));
+    return json{{"title", "Saves"},
+                {"assetsAtRunTime", {"MapChip\\blue.png"}},
+                {"tileSets", {{{"name", "t"}, {"base", "MapChip\\blue.png"}, {"baseTiles", 1}}}},
+                {"maps", {{{"number", 0}, {"tileSet", 0}, {"legend", {{"b", 0}}}, {"layers", {rows}}}}},
+                {"databases",
+                 {{"system", {{{"name", "Start position"}, {"entries", {{0, 0, 0}}}}}},
+                  {"changeable", {{{"name", "Items"}, {"items", {{{"name", "count"}, {"kind", "int"}}}},
+                                   {"entries", {{3}}}}}}}},
+                {"commonEvents", {{{"name", "Run"}, {"trigger", "autorun"}, {"condition", {"V100", "==", 0}},
+                                   {"script", script}}}}};
+}
+
+// The game folder with its one tile image.
+struct SaveGame : GameFolderFixture {
+    explicit SaveGame(const json& script) : GameFolderFixture(game(script)) {
+        auto png = testsupport::encodePng(32, 32, std::vector<uint32_t>(32 * 32, 0xFF0000FFu));
+        dir().write("game/Data/MapChip/blue.png", std::string(png.begin(), png.end()));
+    }
+};
+
+json save(int slot) { return {{"code", "save"}, {"args", {0, slot}}}; }
+json load(int slot) { return {{"code", "save"}, {"args", {1, slot}}}; }
+json text(int number, const std::string& t) {
+    return {{"code", "picture"}, {"args", {0x20, number, 0, 1, 1, 1, 255, 10, 20, 100, 0}}, {"strings", {t}}};
+}
+
+} // namespace
+
+TEST(SavesInTheGame, ALoadPutsBackVariablesPicturesAndTheDatabaseAndStopsTheEvent) {
+    SaveGame g((json::array(
+        {{{"if", {"Sys25", "==", 0}},
+          {"then",
+           {{{"set", "V1"}, {"=", 5}}, text(5, "kept"), {{"set", "CDB0:0:0"}, {"=", 8}}, save(1),
+            {{"set", "V1"}, {"=", 9}}, text(6, "lost"), {{"set", "CDB0:0:0"}, {"=", 1}}, load(1),
+            {{"set", "V1"}, {"=", 77}}}},
+          {"else", {{{"set", "V3"}, {"=", "Sys25"}}, {{"set", "V4"}, {"=", "CDB0:0:0"}}, {{"set", "V100"}, {"=", 1}}}}}})));
+    auto r = g.run({"--frames", "10"});
+    ASSERT_EQ(r.exitStatus, 0) << r.stderrText;
+    EXPECT_EQ(r.state["errors"].size(), 0u) << r.state["errors"].dump();
+    EXPECT_TRUE(std::filesystem::exists(g.path() + "/Save/SaveData01.sav"));
+    EXPECT_EQ(r.state["variables"][1], 5);
+    EXPECT_EQ(r.state["variables"][3], 1);
+    EXPECT_EQ(r.state["variables"][4], 8);
+    ASSERT_EQ(r.state["pictures"].size(), 1u);
+    EXPECT_EQ(r.state["pictures"][0]["number"], 5);
+}
+
+TEST(SavesInTheGame, ASaveWrittenByOneRunIsResumedByTheNext) {
+    // The first run finds no save (SV 24 of slot 2 reads 0), sets its values and
+    // saves; the next one finds it and loads it.
+    SaveGame g((json::array(
+        {{{"code", "readSave"}, {"args", {2000004, 2, 9000024}}},
+         {{"if", {"Sys25", "!=", 0}},
+          {"then", {{{"set", "V100"}, {"=", 1}}}},
+          {"else",
+           {{{"if", {"V4", "==", 1}}, {"then", {load(2)}},
+             {"else", {{{"set", "V1"}, {"=", 42}}, {{"set", "V2"}, {"=", 7}}, save(2),
+                       {{"set", "V100"}, {"=", 1}}}}}}}}})));
+    auto first = g.run({"--frames", "5"});
+    ASSERT_EQ(first.exitStatus, 0) << first.stderrText;
+    EXPECT_EQ(first.state["variables"][4], 0);
+    ASSERT_TRUE(std::filesystem::exists(g.path() + "/Save/SaveData02.sav"));
+    auto next = g.run({"--frames", "5"});
+    ASSERT_EQ(next.exitStatus, 0) << next.stderrText;
+    EXPECT_EQ(next.state["errors"].size(), 0u) << next.state["errors"].dump();
+    EXPECT_EQ(next.state["variables"][1], 42);
+    EXPECT_EQ(next.state["variables"][2], 7);
+    EXPECT_EQ(next.state["systemVariables"][25], 2);
+}
