@@ -1,12 +1,14 @@
 // Saved games in the real player, run headless: a save resumed in the same run,
 // a save written by one run and resumed by the next, and a value read out of a
 // save before loading it.
+#include "authoring/GameBuilder.h"
 #include "support/GameRun.h"
 #include "support/ImageFiles.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 
 using testsupport::GameFolderFixture;
 using nlohmann::json;
@@ -84,4 +86,57 @@ TEST(SavesInTheGame, ASaveWrittenByOneRunIsResumedByTheNext) {
     EXPECT_EQ(next.state["variables"][1], 42);
     EXPECT_EQ(next.state["variables"][2], 7);
     EXPECT_EQ(next.state["systemVariables"][25], 2);
+}
+
+namespace {
+
+// The demo with its first steps saved into slot 1 (as the record keeper does
+// once the player talks to him): the end of the title's start branch saves.
+std::filesystem::path demoThatSaves(const testsupport::TempDir& scratch) {
+    std::ifstream f(DEMO_DESCRIPTION);
+    json d = json::parse(f, nullptr, true, true);
+    for (json& ce : d["commonEvents"]) {
+        if (ce["name"] != "Title") continue;
+        for (json& c : ce["script"])
+            if (c.contains("choices")) c["branches"][0].push_back(save(1));
+    }
+    authoring::BuildOptions options;
+    options.baseDir = std::filesystem::path(DEMO_GAME_DIR).parent_path();
+    const auto dir = scratch.path() / "game";
+    authoring::buildGame(d, dir, options);
+    return dir;
+}
+
+testsupport::RunResult runIn(const std::filesystem::path& game, const std::string& input, int frames) {
+    const std::string dump = game.parent_path().string() + "/s.json", script = game.parent_path().string() + "/in.txt";
+    std::ofstream(script) << input;
+    return testsupport::runGame({"--headless", "--frames", std::to_string(frames), "--dump-state", dump, "--input",
+                                 script, "--game", game.string()},
+                                dump);
+}
+
+} // namespace
+
+TEST(SavesInTheDemo, TheTitleShowsTheSavedCoinsAndContinuesTheSavedGame) {
+    testsupport::TempDir scratch;
+    const auto game = demoThatSaves(scratch);
+    auto first = runIn(game, "30 press Z\n110 press Z\n140 press Z\n", 200);
+    ASSERT_EQ(first.exitStatus, 0) << first.stderrText;
+    ASSERT_TRUE(std::filesystem::exists(game / "Save" / "SaveData01.sav"));
+    // The next run: the title reads the coins out of the save, and the third
+    // choice resumes it.
+    auto title = runIn(game, "", 40);
+    ASSERT_EQ(title.exitStatus, 0) << title.stderrText;
+    EXPECT_EQ(title.state["variables"][5], 3);
+    ASSERT_EQ(title.state["pictures"].size(), 2u);
+    EXPECT_EQ(title.state["pictures"][1]["number"], 11);
+    auto next = runIn(game, "30 press DOWN\n35 press DOWN\n40 press Z\n", 80);
+    ASSERT_EQ(next.exitStatus, 0) << next.stderrText;
+    EXPECT_EQ(next.state["errors"].size(), 0u) << next.state["errors"].dump();
+    EXPECT_EQ(next.state["variables"][100], 1);
+    EXPECT_EQ(next.state["variables"][1], 3);
+    EXPECT_EQ(next.state["systemVariables"][25], 1);
+    EXPECT_EQ(next.state["hero"], first.state["hero"]);
+    EXPECT_EQ(next.state["screen"]["tone"], first.state["screen"]["tone"]);
+    EXPECT_TRUE(next.state["pictures"].empty());
 }
