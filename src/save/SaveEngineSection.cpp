@@ -3,6 +3,8 @@
 // from files of that version on; older files keep the fresh values.
 #include "save/SaveFormat.h"
 
+#include "save/SaveFields.h"
+
 #include <cstring>
 
 namespace save {
@@ -21,19 +23,10 @@ float bitsFloat(int32_t v) {
     return f;
 }
 
-template <size_t N>
-void putInts(data::DataWriter& w, const std::array<int32_t, N>& a) {
-    for (int32_t v : a) w.i32(v);
-}
-template <size_t N>
-void takeInts(data::DataReader& r, std::array<int32_t, N>& a) {
-    for (int32_t& v : a) v = r.i32();
-}
+using fields::putText;
 
 void putResume(data::DataWriter& w, const event::SoundResume& s, SaveWriteReport& report) {
-    const std::string_view t = saveTextOf(s.fileName);
-    if (t.size() != s.fileName.size()) ++report.cutTexts;
-    w.saveString(t);
+    putText(w, s.fileName, report);
     w.i32(s.volume);
     w.i32(s.frequency);
     w.i32(s.loopStart);
@@ -58,7 +51,7 @@ void writeEngineSection(data::DataWriter& w, const event::GameState& s, SaveWrit
     w.i32(floatBits(s.drawSpeed));
     w.i32(s.frameSkipLevel);
     for (int32_t v : {s.lastMessageAtLine, s.messageX, s.messageY, s.choiceX, s.choiceY}) w.i32(v);
-    putInts(w, s.choiceSounds);
+    fields::putArray(w, s.choiceSounds);
     w.i32(s.initialChoiceCursor);
     for (int16_t v : s.screenTone) w.i16(v);
     for (int16_t v : s.screenFlash) w.i16(v);
@@ -94,8 +87,8 @@ void writeEngineSection(data::DataWriter& w, const event::GameState& s, SaveWrit
     w.i32((int32_t)s.followerShadows.size());
     for (int32_t v : s.followerShadows) w.i32(v);
     w.i32(s.choiceCursorBlend);
-    putInts(w, s.parallaxDivisors);
-    putInts(w, s.keyInputPulse);
+    fields::putArray(w, s.parallaxDivisors);
+    fields::putArray(w, s.keyInputPulse);
     // 101
     for (int slot = 0; slot < 3; ++slot) {
         w.i32(s.keys.keys[slot]);
@@ -104,24 +97,18 @@ void writeEngineSection(data::DataWriter& w, const event::GameState& s, SaveWrit
     // 102
     w.i16(s.followerStepSpacing);
     // 103
-    for (const std::string* t : {&s.messagePrefix, &s.messageSuffix}) {
-        const std::string_view cut = saveTextOf(*t);
-        if (cut.size() != t->size()) ++report.cutTexts;
-        w.saveString(cut);
-    }
+    putText(w, s.messagePrefix, report);
+    putText(w, s.messageSuffix, report);
     // 104
     w.i32(s.frameCounter);
     // 106
-    putInts(w, s.masterVolumes);
+    fields::putArray(w, s.masterVolumes);
     // 108
     putResume(w, s.bgmResume, report);
     putResume(w, s.bgsResume, report);
     // 109
-    for (const std::string* t : {&s.panoramaText, &s.fogText}) {
-        const std::string_view cut = saveTextOf(*t);
-        if (cut.size() != t->size()) ++report.cutTexts;
-        w.saveString(cut);
-    }
+    putText(w, s.panoramaText, report);
+    putText(w, s.fogText, report);
     w.u8(s.mouseCursorVisible);
     // 110
     w.u8(s.followersActive);
@@ -137,7 +124,7 @@ bool readEngineSection(data::DataReader& r, int version, event::GameState& s) {
     s.drawSpeed = bitsFloat(r.i32());
     s.frameSkipLevel = r.i32();
     for (int32_t* v : {&s.lastMessageAtLine, &s.messageX, &s.messageY, &s.choiceX, &s.choiceY}) *v = r.i32();
-    takeInts(r, s.choiceSounds);
+    fields::takeArray(r, s.choiceSounds);
     s.initialChoiceCursor = r.i32();
     for (int16_t& v : s.screenTone) v = r.i16();
     for (int16_t& v : s.screenFlash) v = r.i16();
@@ -177,8 +164,8 @@ bool readEngineSection(data::DataReader& r, int version, event::GameState& s) {
         s.followerShadows.assign((size_t)r.count(4), 0);
         for (int32_t& v : s.followerShadows) v = r.i32();
         s.choiceCursorBlend = r.i32();
-        takeInts(r, s.parallaxDivisors);
-        takeInts(r, s.keyInputPulse);
+        fields::takeArray(r, s.parallaxDivisors);
+        fields::takeArray(r, s.keyInputPulse);
     }
     if (version >= 101) {
         for (int slot = 0; slot < 3; ++slot) {
@@ -192,7 +179,7 @@ bool readEngineSection(data::DataReader& r, int version, event::GameState& s) {
         s.messageSuffix = r.saveString();
     }
     if (version >= 104) s.frameCounter = r.i32();
-    if (version >= 106) takeInts(r, s.masterVolumes);
+    if (version >= 106) fields::takeArray(r, s.masterVolumes);
     if (version >= 108) {
         takeResume(r, s.bgmResume);
         takeResume(r, s.bgsResume);

@@ -1,6 +1,7 @@
 #include "save/SaveFormat.h"
 
 #include "data/DatabaseFile.h"
+#include "save/SaveFields.h"
 
 #include <algorithm>
 #include "text/ByteClass.h"
@@ -9,18 +10,9 @@ namespace save {
 
 namespace {
 
-// An int32 count followed by that many int32 values.
-void putInts(data::DataWriter& w, const std::vector<int32_t>& v) {
-    w.i32((int32_t)v.size());
-    for (int32_t x : v) w.i32(x);
-}
-
-bool takeInts(data::DataReader& r, std::vector<int32_t>& v) {
-    const int32_t n = r.count(4);
-    v.resize((size_t)n);
-    for (int32_t& x : v) x = r.i32();
-    return r.ok();
-}
+using fields::putInts;
+using fields::putText;
+using fields::takeInts;
 
 // A byte count (at most 255 values) followed by that many int32 values.
 void putShortInts(data::DataWriter& w, const std::vector<int32_t>& v) {
@@ -38,12 +30,6 @@ bool takeShortInts(data::DataReader& r, std::vector<int32_t>& v) {
     v.resize(n);
     for (int32_t& x : v) x = r.i32();
     return r.ok();
-}
-
-void putText(data::DataWriter& w, std::string_view s, SaveWriteReport& report) {
-    const std::string_view t = saveTextOf(s);
-    if (t.size() != s.size()) ++report.cutTexts;
-    w.saveString(t);
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 #include "save/SaveFormat.h"
 
 #include "data/MapData.h"
+#include "save/SaveFields.h"
 
 #include <algorithm>
 
@@ -9,16 +10,8 @@ namespace save {
 
 namespace {
 
-void putInts(data::DataWriter& w, const std::vector<int32_t>& v) {
-    w.i32((int32_t)v.size());
-    for (int32_t x : v) w.i32(x);
-}
-
-bool takeInts(data::DataReader& r, std::vector<int32_t>& v) {
-    v.resize((size_t)r.count(4));
-    for (int32_t& x : v) x = r.i32();
-    return r.ok();
-}
+using fields::putInts;
+using fields::takeInts;
 
 // The fewest bytes a character record can take (empty name, empty routes, no extras).
 constexpr size_t kMinCharacterBytes = 6 * 4 + 1 + 2 + 4 * 2 + 2 + 2 * 10 + 6 * 2 + 3 + 4;
@@ -32,9 +25,7 @@ void writeCharacter(data::DataWriter& w, const CharacterRecord& c, SaveWriteRepo
     w.i32(c.heightOffset);
     w.u8(c.erased);
     w.i32(c.tileGraphic);
-    const std::string_view name = saveTextOf(c.graphicFile);
-    if (name.size() != c.graphicFile.size()) ++report.cutTexts;
-    w.saveString(name);
+    fields::putText(w, c.graphicFile, report);
     w.i16(c.opacity);
     w.i16(c.blendMode);
     w.i16(c.direction);

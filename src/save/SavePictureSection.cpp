@@ -1,21 +1,14 @@
 // The picture section: an int16 count, then one record per picture.
 #include "save/SaveFormat.h"
 
+#include "save/SaveFields.h"
+
 namespace save {
 
 namespace {
 
 // The fewest bytes a picture record of the oldest layout takes.
 constexpr size_t kMinPictureBytes = 4 + 2 + 2 + 2 + 2 + 4 * 16;
-
-template <size_t N>
-void putInts(data::DataWriter& w, const std::array<int32_t, N>& a) {
-    for (int32_t v : a) w.i32(v);
-}
-template <size_t N>
-void takeInts(data::DataReader& r, std::array<int32_t, N>& a) {
-    for (int32_t& v : a) v = r.i32();
-}
 
 } // namespace
 
@@ -31,20 +24,16 @@ void writePictureSection(data::DataWriter& w, const std::vector<PictureRecord>& 
         w.i16(p.anchor);
         w.u8(p.kind == PictureRecordKind::Text);
         w.u8(p.kind == PictureRecordKind::Window);
-        for (const std::string* t : {&p.text, &p.source}) {
-            if (t == &p.text && p.kind != PictureRecordKind::Text) continue;
-            const std::string_view cut = saveTextOf(*t);
-            if (cut.size() != t->size()) ++report.cutTexts;
-            w.saveString(cut);
-        }
+        if (p.kind == PictureRecordKind::Text) fields::putText(w, p.text, report);
+        fields::putText(w, p.source, report);
         for (int32_t v : {p.x, p.y, p.splitX, p.splitY, p.pattern, p.opacity, p.blend, p.remaining, p.total, p.zoomX,
                           p.zoomY, p.angle})
             w.i32(v);
-        putInts(w, p.tint);
-        putInts(w, p.tintStart);
-        putInts(w, p.colourChange);
-        putInts(w, p.offsetMove);
-        putInts(w, p.zoomEffect);
+        fields::putArray(w, p.tint);
+        fields::putArray(w, p.tintStart);
+        fields::putArray(w, p.colourChange);
+        fields::putArray(w, p.offsetMove);
+        fields::putArray(w, p.zoomEffect);
         w.u8(p.mapRelative);
     }
 }
@@ -69,12 +58,12 @@ bool readPictureSection(data::DataReader& r, int version, std::vector<PictureRec
         for (int32_t* v : {&p.x, &p.y, &p.splitX, &p.splitY, &p.pattern, &p.opacity, &p.blend, &p.remaining, &p.total,
                            &p.zoomX, &p.zoomY, &p.angle})
             *v = r.i32();
-        takeInts(r, p.tint);
-        takeInts(r, p.tintStart);
+        fields::takeArray(r, p.tint);
+        fields::takeArray(r, p.tintStart);
         if (version >= 105) {
-            takeInts(r, p.colourChange);
-            takeInts(r, p.offsetMove);
-            takeInts(r, p.zoomEffect);
+            fields::takeArray(r, p.colourChange);
+            fields::takeArray(r, p.offsetMove);
+            fields::takeArray(r, p.zoomEffect);
         }
         if (version >= 107) p.mapRelative = r.u8();
         if (!r.ok()) return false;
