@@ -65,7 +65,7 @@ TEST(ReplayFromASave, TheReplayOnlyLoadPlaysTheRecordedKeysBack) {
     game.dir().write("game/Save/SaveData01.sav", saveWithReplay(text.str()));
 
     // Up from "a" wraps to "replay"; the game restarts and the log chooses "c" again.
-    auto replayed = game.run({"--frames", "60"}, "5 press UP\n10 press Z\n");
+    auto replayed = game.run({"--frames", "85"}, "20 press UP\n30 press Z\n");
     ASSERT_EQ(replayed.exitStatus, 0) << replayed.stderrText;
     EXPECT_EQ(replayed.state["errors"].size(), 0u) << replayed.state["errors"].dump();
     EXPECT_EQ(replayed.state["variables"][9], 1);
