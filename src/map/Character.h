@@ -92,6 +92,7 @@ struct Character {
     int32_t page = -1;
     int32_t trigger = 0;
     int32_t contactX = 0, contactY = 0;
+    bool hasCommands = false;  // the active page has something to run
     bool startRequested = false;
 
     // Routes: the current one, and the page route put aside while a forced one runs.

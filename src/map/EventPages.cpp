@@ -96,6 +96,8 @@ void EventPages::apply(Character& c, const data::EventPage& page) {
     c.onTop = o & 0x10;
     c.fullHeight = o & 0x20;
     c.trigger = page.trigger;
+    c.hasCommands = std::any_of(page.commands.begin(), page.commands.end(),
+                                [](const data::EventCommand& cmd) { return cmd.code() != 0; });
     c.shadow = page.shadow();
     c.contactX = page.contactRangeX();
     c.contactY = page.contactRangeY();
@@ -115,6 +117,7 @@ void EventPages::select(size_t index) {
         c.moveType = 0;
         c.passThrough = true;
         c.trigger = 0;
+        c.hasCommands = false;
     } else {
         apply(c, map_.events[index].pages[(size_t)page]);
     }
