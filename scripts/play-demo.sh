@@ -13,10 +13,11 @@ if [ -n "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ]; then
 fi
 out=build/demo-screenshots
 mkdir -p "$out"
-./build/Game --headless --game build/demo-play --frames 240 \
+./build/Game --headless --game build/demo-play --frames 640 \
   --input demo/tour.input \
-  --screenshot "60:$out/frame-060.png" --screenshot "120:$out/frame-120.png" \
-  --screenshot "240:$out/frame-240.png" --dump-state "$out/state.json" "$@"
+  --screenshot "60:$out/frame-060.png" --screenshot "240:$out/frame-240.png" \
+  --screenshot "360:$out/frame-360.png" --screenshot "580:$out/frame-580.png" \
+  --dump-state "$out/state.json" "$@"
 echo "No display found: the demo ran headless."
-echo "Screenshots: $out/frame-060.png, $out/frame-120.png, $out/frame-240.png"
+echo "Screenshots: $out/frame-060.png, $out/frame-240.png, $out/frame-360.png, $out/frame-580.png"
 echo "Game state:  $out/state.json"

@@ -27,6 +27,9 @@ struct MoveRules {
     int restPattern() const { return patterns == 5 ? 2 : 1; }
 };
 
+// The page of a map event before its first page selection.
+constexpr int kPageNotChosen = -2;
+
 // Ids of the party; map events use their event numbers.
 constexpr int kHeroId = -2;
 inline int followerId(int index) { return -3 - index; }

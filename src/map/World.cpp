@@ -60,6 +60,8 @@ void World::buildEvents() {
         place(c, e.x, e.y);
         // Option bit 6 of the first page: the event stands half a row higher.
         if (!e.pages.empty() && (e.pages[0].route.pageOptions & 0x40)) c.placeAt(c.x, c.y - 1, rules.tileSize);
+        // No page chosen yet: also "none" is applied (nothing to show, passes through).
+        c.page = kPageNotChosen;
         pages.select(i);
     }
 }

@@ -54,6 +54,8 @@ public:
     // Map set-up: loads map `number`, one character per map event with its page.
     // False when the map could not be loaded (its message was shown).
     bool setUp(int number);
+    // One character per event of the loaded map, placed, with its page.
+    void buildEvents();
     // Puts a character on a tile at once; a tile off the map is reported on the
     // error screen and taken inside.
     void place(Character& c, int tileX, int tileY);
@@ -95,7 +97,6 @@ private:
     void updateFollowers(const PartyFrame& frame);
     // Idle longer than the frequency asks: the character takes its next move.
     static bool restedEnough(const Character& c);
-    void buildEvents();
 
     core::ErrorReporter& errors_;
     WorldHost defaultHost_;
