@@ -38,6 +38,14 @@ std::unique_ptr<Kit> Kit::create(KitOptions options, std::string* error) {
         backend = std::make_unique<SdlBackend>();
         clock = std::make_unique<RealClock>();
     }
+    for (const auto& shot : options.screenshots)
+        if (options.maxFrames > 0 && shot.frame > options.maxFrames) {
+            if (error)
+                *error = "the screenshot at frame " + std::to_string(shot.frame) + " (" + shot.path +
+                         ") comes after the last frame of the run, " + std::to_string(options.maxFrames) +
+                         " (see --frames)";
+            return nullptr;
+        }
     std::unique_ptr<Kit> kit(new Kit(std::move(options), std::move(backend), std::move(clock)));
     if (!kit->folder_.valid()) {
         if (error) *error = "game folder not found: " + kit->options_.gameFolder;
@@ -109,9 +117,20 @@ void Kit::flip() { backend_->present(graphics_.backBuffer()); }
 void Kit::frameDone() {
     ++frame_;
     for (const auto& s : options_.screenshots)
-        if (s.frame == frame_) graphics_.saveDrawScreenPng(0, 0, 640, 480, s.path, 6);
+        if (s.frame == frame_ && !graphics_.saveDrawScreenPng(0, 0, 640, 480, s.path, 6))
+            outputProblems_.push_back("cannot write the screenshot of frame " + std::to_string(s.frame) + " to " +
+                                      s.path);
     if (options_.maxFrames > 0 && frame_ >= options_.maxFrames) endRequested_ = true;
     backend_->beginFrame(frame_ + 1);
+}
+
+std::vector<std::string> Kit::screenshotProblems() const {
+    std::vector<std::string> out = outputProblems_;
+    for (const auto& s : options_.screenshots)
+        if (s.frame > frame_)
+            out.push_back("the run ended after frame " + std::to_string(frame_) + ", before the screenshot of frame " +
+                          std::to_string(s.frame) + " (" + s.path + ")");
+    return out;
 }
 
 void Kit::waitMs(int ms) {

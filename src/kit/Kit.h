@@ -78,6 +78,9 @@ public:
     // screenshots are written, and the frame limit is checked.
     void frameDone();
     int framesDone() const { return frame_; }
+    // The screenshots asked for that were not written: writes that failed, and
+    // (once the run is over) frames the run never reached.
+    std::vector<std::string> screenshotProblems() const;
 
     // --- time ---
     int64_t nowMs() { return clock_->nowMs(); }
@@ -130,6 +133,7 @@ private:
     int frame_ = 0;
     bool logEnabled_ = false;
     std::vector<MessageBoxRecord> messageBoxes_;
+    std::vector<std::string> outputProblems_;  // screenshots that could not be written
 };
 
 } // namespace kit

@@ -3,6 +3,7 @@
 #include "kit/Encoding.h"
 #include "kit/Kit.h"
 #include "shell/Runtime.h"
+#include "text/ReadableText.h"
 
 #include <nlohmann/json.hpp>
 
@@ -64,15 +65,24 @@ void addCharacters(json& j, const map::World& w) {
     j["mapEvents"] = events;
 }
 
+// Each text twice: as written (display codes as escape codes, values expanded)
+// and as the letters the window shows.
 json messageDump(const text::MessageSystem& m) {
-    auto readable = [](const std::string& s) { return kit::cp932ToUtf8(text::restoreEscapes(s)); };
-    json choices = json::array();
-    for (int i = 0; i < m.state().choiceCount; ++i) choices.push_back(readable(m.choiceString(i)));
+    auto written = [](const std::string& s) { return kit::cp932ToUtf8(text::writtenForm(s)); };
+    auto letters = [](const std::string& s) { return kit::cp932ToUtf8(text::shownLetters(s)); };
+    json choices = json::array(), choiceLetters = json::array();
+    for (int i = 0; i < m.state().choiceCount; ++i) {
+        choices.push_back(written(m.choiceString(i)));
+        choiceLetters.push_back(letters(m.choiceString(i)));
+    }
     return {{"messageOpen", m.messageOpen()},
-            {"messageText", readable(m.state().messageText)},
-            {"lastMessage", readable(m.lastMessage())},
+            {"messageText", written(m.state().messageText)},
+            {"messageLetters", letters(m.state().messageText)},
+            {"lastMessage", written(m.lastMessage())},
+            {"lastMessageLetters", letters(m.lastMessage())},
             {"choiceOpen", m.choiceWindow().open()},
             {"choices", choices},
+            {"choiceLetters", choiceLetters},
             {"cursorLine", m.cursorLine()},
             {"lastChoiceResult", m.state().lastChoiceResult}};
 }

@@ -8,6 +8,11 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
+
+#include <cstdlib>
+#include <fstream>
+
 using nlohmann::json;
 
 namespace {
@@ -162,6 +167,37 @@ TEST(Description, ReferencesToFilesMadeAtRunTimeAreAllowedWhenListed) {
     // Jumps to a label made while the game runs are not checked either.
     d["commonEvents"] = json::parse(R"([{"script": [{"jump": "L\\v[1]"}, {"label": "L1"}]}])");
     EXPECT_EQ(assets.mistake(d), "");
+}
+
+struct BuildRun {
+    int status;
+    std::string out, err;
+};
+
+BuildRun gamebuild(const testsupport::TempDir& dir, const std::string& args) {
+    const std::string out = dir.str() + "/out.txt", err = dir.str() + "/err.txt";
+    const int rc = std::system((std::string(GAMEBUILD_BINARY) + " " + args + " >" + out + " 2>" + err).c_str());
+    auto slurp = [](const std::string& p) {
+        std::ifstream f(p, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(f), {});
+    };
+    return {WIFEXITED(rc) ? WEXITSTATUS(rc) : -1, slurp(out), slurp(err)};
+}
+
+TEST(Gamebuild, HelpUsageAndMistakes) {
+    testsupport::TempDir dir;
+    const BuildRun help = gamebuild(dir, "--help");
+    EXPECT_EQ(help.status, 0);
+    EXPECT_EQ(help.out.rfind("usage: gamebuild", 0), 0u) << help.out;
+    EXPECT_EQ(gamebuild(dir, "").status, 2);
+    EXPECT_EQ(gamebuild(dir, "--bogus a.json out").status, 2);
+
+    dir.write("bad.json", R"({"title": "T", "commonEvent": []})");
+    const BuildRun bad = gamebuild(dir, dir.str() + "/bad.json " + dir.str() + "/game");
+    EXPECT_EQ(bad.status, 1);
+    EXPECT_NE(bad.err.find("description: unknown field 'commonEvent' (did you mean 'commonEvents'?)"),
+              std::string::npos)
+        << bad.err;
 }
 
 } // namespace

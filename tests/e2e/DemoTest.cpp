@@ -60,8 +60,14 @@ TEST(Demo, TitleScreenChoosesToStartWithTheKeyboard) {
     EXPECT_EQ(r.state["messages"]["lastChoiceResult"], 2);  // the first line: "はじめる"
     EXPECT_EQ(r.state["variables"][100], 1);
     EXPECT_EQ(r.state["variables"][1], 3);
-    // The parallel clock counts while the title waits.
-    EXPECT_GT(r.state["variables"][2].get<int>(), 30);
+    // The welcome message, as written and as the letters the window shows.
+    const auto& m = r.state["messages"];
+    EXPECT_EQ(m["lastMessage"], "\\c[1]赤い\\c[0]文字と\\c[2]青い\\c[0]文字、アイコン \\i[1]\\i[2]\\i[3]\n"
+                                "コインは \\c[3]3\\c[0] 枚あります。\\!\nキーを押すと続きます。");
+    EXPECT_EQ(m["lastMessageLetters"], "赤い文字と青い文字、アイコン \nコインは 3 枚あります。\nキーを押すと続きます。");
+    // The parallel clock counts every frame while the title waits: V2 frames, V3 seconds.
+    EXPECT_EQ(r.state["variables"][2].get<int>(), 90);
+    EXPECT_EQ(r.state["variables"][3].get<int>(), 1);
 }
 
 TEST(Demo, TitleScreenQuitsWithTheJoypad) {
