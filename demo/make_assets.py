@@ -9,6 +9,7 @@ import sys
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from pngwrite import canvas, fill_circle, fill_rect, write_png  # noqa: E402
 from make_tiles import write_tiles  # noqa: E402
+from make_picture_assets import write_pictures  # noqa: E402
 
 
 # Facings of a sheet with diagonals: the left half holds down, left, right, up
@@ -118,6 +119,7 @@ def main():
     shadow_sheet(os.path.join(chara, "shadow.png"))
     icons(os.path.join(out, "BasicData"))
     write_tiles(os.path.join(out, "MapChip"))
+    write_pictures(out)
     return 0
 
 

@@ -92,6 +92,18 @@ public:
     virtual bool scrollWaiting() { return false; }
 };
 
+// The effect command's targets that the pictures and the map screen own.
+class EffectTargets {
+public:
+    virtual ~EffectTargets() = default;
+    // Effect `type` (0 flash, 1 colour change, 2 offset move, 3 shake, 4 zoom) on
+    // the pictures first .. last, with its three parameters and length.
+    virtual void pictureEffect(int32_t first, int32_t last, int type, int32_t a1, int32_t a2, int32_t a3,
+                               int32_t length) {}
+    // The map zooms to `percent` about (cx, cy) in map pixels over `length` frames.
+    virtual void mapZoom(int32_t cx, int32_t cy, int32_t percent, int32_t length) {}
+};
+
 struct EventContext {
     core::Session& session;
     core::ErrorReporter& errors;
@@ -103,6 +115,8 @@ struct EventContext {
     GameQueries& queries;
     bool conditionsDirty = false;
     int reservedCommonEvent = 0;
+    // Set by the runtime; none in programs that run scripts without a screen.
+    EffectTargets* effects = nullptr;
 };
 
 } // namespace event

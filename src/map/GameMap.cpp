@@ -13,8 +13,7 @@ void GameMap::reset() {
     tileSet = data::TileSet{};
     scrollX = scrollY = 0;
     loopHorizontal = loopVertical = false;
-    shakeX = shakeY = 0;
-    zoomPercent = 100;
+    effects.reset();
     tileAttributesChanged = false;
 }
 
@@ -28,8 +27,9 @@ bool GameMap::setUp(int mapNumber) {
     tileSet = t >= 0 && (size_t)t < tileSets.size() ? tileSets[(size_t)t] : data::TileSet{};
     tileAttributesChanged = false;
     scrollX = scrollY = 0;
+    effects.reset();
     if (onSetUp) onSetUp(*this);
-    if (entry.panorama) panorama = *entry.panorama;
+    panorama = entry.panorama;
     loopHorizontal = entry.loopMode == 1 || entry.loopMode == 3;
     loopVertical = entry.loopMode == 2 || entry.loopMode == 3;
     return true;

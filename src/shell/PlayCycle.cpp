@@ -39,6 +39,8 @@ void Runtime::setUpPlayCycle() {
     input.reset();
     messages.startPlayCycle();
     world.startPlayCycle(characterRules());
+    pictures.reset();
+    screen.startPlayCycle();
     setFrameSkipLevel(launcher.frameSkip);
     session.runState = core::kRunning;
     session.currentMap = -1;

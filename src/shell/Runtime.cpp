@@ -14,13 +14,16 @@ Runtime::Runtime(kit::Kit& k, RuntimeOptions opts)
       textValues(variables),
       systemCells(databases.system, errors),
       messages(k, session, gameInfo, errors),
-      world(k, errors, session.random) {
+      world(k, errors, session.random),
+      pictures(k, session, errors) {
     session.testMode = options.testMode;
     variables.setHost(host);
     variables.setCharacters(characterQuery);
     world.setHost(worldHost);
     wireMessages();
     wireMapStages();
+    wirePictures();
+    wirePanoramaAndFog();
     wireEvents();
     wireStatusLine();
 }

@@ -13,15 +13,19 @@
 #include "event/GameState.h"
 #include "event/VariableStore.h"
 #include "map/World.h"
+#include "picture/Pictures.h"
+#include "picture/ScreenEffects.h"
 #include "shell/ErrorScreen.h"
 #include "shell/EventAdapters.h"
 #include "shell/FrameClock.h"
 #include "shell/FrameStages.h"
 #include "shell/LauncherSettings.h"
 #include "shell/MapAdapters.h"
+#include "shell/PictureAdapters.h"
 #include "shell/ReplayFile.h"
 #include "shell/RuntimeCensus.h"
 #include "shell/RuntimeHost.h"
+#include "shell/RuntimeQueries.h"
 #include "shell/StatusLine.h"
 #include "shell/WindowCommands.h"
 #include "text/MessageSystem.h"
@@ -108,11 +112,19 @@ public:
     RuntimeWorldHost worldHost{*this};
     MapCharacterWorld characters{world};
     MapCharacterQuery characterQuery{world};
-    RuntimeQueries queries{world};
+    RuntimeQueries queries{*this};
     // The common events of the play cycle and the interpreters that run them.
     data::CommonEventList commonEvents;
     data::CommonEventNameIndex commonEventNames;
     CommonEventTable commonEventTable{commonEvents};
+    // Pictures and the whole-screen effects (their settings live in the game state).
+    picture::Pictures pictures;
+    picture::ScreenEffects screen{kit, session,
+                                  {gameState.screenTone, gameState.screenFlash, gameState.transitionRule,
+                                   gameState.transitionLength, gameState.transitionStopsHero}};
+    MapPictureWorld pictureWorld{session, world.map, messages};
+    CacheInlinePictures inlinePictures{world.view.cache};
+    ScreenEffectTargets effectTargets{pictures, world.map};
     MessageTextExpander textExpander{messages};
     event::EventContext eventContext{session, errors, input, variables, textExpander,
                                      commonEventTable, characters, queries};
@@ -120,7 +132,7 @@ public:
     event::EventEngine events{eventContext, commands};
     // The fixed keys and the status line; the overlay's view of what is loaded.
     StatusLine status;
-    RuntimeCensus census{world.view};
+    RuntimeCensus census{world.view, pictures};
     int playCycles = 0;  // play cycles set up so far (a return to title adds one)
 
 private:
@@ -136,6 +148,8 @@ private:
     void drawFrame();
     void keepRecordedCycle();
     void wireMapStages();
+    void wirePictures();
+    void wirePanoramaAndFog();
     void wireEvents();
     void wireStatusLine();
     void handleFunctionKeys();

@@ -1,0 +1,22 @@
+#pragma once
+// What the variable operation and the interpreters ask of other subsystems,
+// answered by the runtime's parts.
+#include "event/EventContext.h"
+
+namespace shell {
+
+class Runtime;
+
+class RuntimeQueries final : public event::GameQueries {
+public:
+    explicit RuntimeQueries(Runtime& rt) : rt_(rt) {}
+    int32_t pictureField(int picture, int selector) const override;
+    bool screenTransitionWaiting() const override;
+    // The scroll command's wait lasts while the scroll moves.
+    bool scrollWaiting() override;
+
+private:
+    Runtime& rt_;
+};
+
+} // namespace shell
