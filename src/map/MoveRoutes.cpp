@@ -31,9 +31,11 @@ int around(const int* ring, int n, int d, bool clockwise) {
     return d;
 }
 
-} // namespace
-
+// Route command codes that move the character: a blocked one is tried again
+// unless the route skips what it cannot do.
 bool isMovementCode(int code) { return (code >= 0 && code <= 7) || (code >= 16 && code <= 21) || code == 53 || code == 54; }
+
+} // namespace
 
 int32_t MoveRoutes::read(int32_t v) { return host_ ? host_->readInt(v) : (v < 1000000 ? v : 0); }
 

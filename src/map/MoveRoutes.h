@@ -44,8 +44,4 @@ private:
     WorldHost* host_ = nullptr;
 };
 
-// Route command codes that move the character: a blocked one is tried again
-// unless the route skips what it cannot do.
-bool isMovementCode(int code);
-
 } // namespace map

@@ -186,7 +186,7 @@ void World::updateParty(const PartyFrame& frame) {
     if (h.routeActive) routes.runStep(h, false);
     if (h.inMotion(ts)) return;
     if (movingAtStart || h.movedThisFrame) contacts.afterHeroStep();
-    if (!h.inMotion(ts) && mayAct() && frame.confirmPressed) contacts.confirm();
+    if (mayAct() && frame.confirmPressed) contacts.confirm();
 }
 
 void World::draw() {
