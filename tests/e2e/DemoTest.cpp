@@ -128,7 +128,7 @@ TEST(Demo, TheTourTalksToTheGuardWatchesHisRoundAndTriesTheDoor) {
     testsupport::TempDir scratch;
     std::ifstream tour(DEMO_TOUR_INPUT);
     const std::string input((std::istreambuf_iterator<char>(tour)), {});
-    auto r = runDemo(scratch, input, 640);
+    auto r = runDemo(scratch, input, 690);
     ASSERT_EQ(r.exitStatus, 0) << r.stderrText;
     EXPECT_EQ(r.state["errors"].size(), 0u);
     const auto& v = r.state["variables"];
