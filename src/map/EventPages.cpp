@@ -1,5 +1,6 @@
 #include "map/EventPages.h"
 
+#include "core/Compare.h"
 #include "map/Characters.h"
 #include "map/WorldHost.h"
 
@@ -18,17 +19,12 @@ int32_t ownAddress(int32_t v, int number, bool selfFromAbsolute) {
     return v;
 }
 
+// Kind 6 of a page condition compares the masked value with the right operand
+// as stored in the page (the number itself, also when it names a variable),
+// where scripts compare with the value read. Every other kind is the shared table.
 bool compare(int kind, int32_t left, int32_t right, int32_t stored) {
-    switch (kind) {
-        case 0: return left > right;
-        case 1: return left >= right;
-        case 2: return left == right;
-        case 3: return left <= right;
-        case 4: return left < right;
-        case 5: return left != right;
-        case 6: return (left & right) == stored;
-        default: return false;
-    }
+    if (kind == 6) return (left & right) == stored;
+    return core::compareValues(kind, left, right);
 }
 
 } // namespace

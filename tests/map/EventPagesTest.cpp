@@ -41,6 +41,7 @@ TEST_P(Conditions, AreReadForTheEvent) {
     Values values;
     values.v[2000001] = 5;
     values.v[2000002] = 6;
+    values.v[2000003] = 0x7FFFFFFF;
     values.v[1000071] = 3;  // self variable 1 of event 7
     values.v[9100071] = 9;  // own value 1 of event 7
     w.world.setHost(values);
@@ -74,6 +75,8 @@ const ConditionCase kConditionCases[] = {
     {"notEqual", pageWith(5, 2000001, 5), false},
     {"bitsSet", pageWith(6, 2000001, 4), true},
     {"bitsMissing", pageWith(6, 2000001, 2), false},
+    // Kind 6 compares with the operand as stored, not with the variable it names.
+    {"bitsAgainstTheStoredOperand", pageWith(6, 2000003, 2000002), false},
     {"unknownKind", pageWith(7, 2000001, 5), false},
     {"rightIsAVariable", pageWith(4, 2000001, 2000002), true},
     {"ownSelfVariable", pageWith(2, 1100001, 3), true},

@@ -1,9 +1,9 @@
 #pragma once
-// The comparison operators of conditions and common event triggers:
+// The comparison operators of conditions, common event triggers and event pages:
 // 0 >, 1 >=, 2 ==, 3 <=, 4 <, 5 !=, 6 every bit of right set in left; others false.
 #include <cstdint>
 
-namespace event {
+namespace core {
 
 inline bool compareValues(int op, int32_t left, int32_t right) {
     switch (op) {
@@ -18,4 +18,4 @@ inline bool compareValues(int op, int32_t left, int32_t right) {
     }
 }
 
-} // namespace event
+} // namespace core
