@@ -162,6 +162,11 @@ void CharacterSprite::refresh(Character& c, const SpriteFrame& f) {
         rows_ = std::max(f.cache.rows(slot_), 1);
         cellW_ = w / columns_;
         cellH_ = h / rows_;
+        // The cache cuts a sheet smaller than its grid as fine as its pixels go; a
+        // character sheet needs whole cells of its own grid, or it draws nothing.
+        if (kind_ != Kind::Tile &&
+            (w < columnsOf(kind_, c.eightDirGraphic, f.rules.patterns) || h < (kind_ == Kind::Single ? 1 : 4)))
+            cellW_ = cellH_ = 0;
     }
     c.cellW = cellW_;
     c.cellH = cellH_;

@@ -1,5 +1,6 @@
 #include "shell/MapAdapters.h"
 
+#include "audio/SoundPlayer.h"
 #include "map/CharacterSprite.h"
 #include "map/MapTiles.h"
 #include "shell/Runtime.h"
@@ -206,6 +207,11 @@ std::string systemFileName(Runtime& rt, int type, int entry) {
 std::string RuntimeWorldHost::characterGraphic(int entry) { return systemFileName(rt_, 8, entry); }
 
 std::string RuntimeWorldHost::shadowGraphic(int number) { return systemFileName(rt_, 9, number); }
+
+// The effect channel, as the sound command plays an effect: no delay, from the start.
+void RuntimeWorldHost::playSound(int number) {
+    if (rt_.sound) rt_.sound->playSound(audio::kSe, number, 0, 0);
+}
 
 bool RuntimeWorldHost::mainInterpreterBusy() const { return rt_.events.main().isRunning(); }
 

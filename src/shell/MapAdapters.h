@@ -61,6 +61,7 @@ public:
     void conditionsChanged() override;
     std::string characterGraphic(int entry) override;
     std::string shadowGraphic(int number) override;
+    void playSound(int number) override;
     bool mainInterpreterBusy() const override;
 
 private:

@@ -66,6 +66,7 @@ void Runtime::wireMapStages() {
                 errors.requestExit(kExitDataError);
                 return;
             }
+            if (sound) sound->releaseIdleSounds();
         }
         world.placeParty(session.startX, session.startY);
         world.updateEvents(eventsMayMove());

@@ -11,11 +11,18 @@ class RuntimeQueries final : public event::GameQueries {
 public:
     explicit RuntimeQueries(Runtime& rt) : rt_(rt) {}
     int32_t pictureField(int picture, int selector) const override;
+    int32_t bgmNumber() const override;
+    int32_t bgsNumber() const override;
+    int32_t bgmPositionMs() const override;
+    int32_t bgsPositionMs() const override;
+    int32_t bgmLengthMs() const override;
+    int32_t bgsLengthMs() const override;
     bool screenTransitionWaiting() const override;
     // The scroll command's wait lasts while the scroll moves.
     bool scrollWaiting() override;
 
 private:
+    int32_t number(int channel) const;
     Runtime& rt_;
 };
 

@@ -87,6 +87,32 @@ json messageDump(const text::MessageSystem& m) {
             {"lastChoiceResult", m.state().lastChoiceResult}};
 }
 
+// The sound channels: what plays, how loud, what is loaded and queued.
+json soundDump(const Runtime& rt) {
+    json j;
+    j["midiAvailable"] = rt.session.midiAvailable;
+    j["speechLoaded"] = rt.speech.loaded();
+    j["kitSounds"] = rt.kit.sounds().count();
+    const audio::SoundPlayer* p = rt.sound.get();
+    if (!p) return j;
+    auto music = [&](int c, const audio::MusicChannel& m, const core::SoundResume& r) {
+        return json{{"number", p->currentNumber(c)},
+                    {"file", kit::cp932ToUtf8(r.fileName)},
+                    {"targetVolume", m.targetVolume},
+                    {"volume", m.currentVolume},
+                    {"percent", m.tempoPercent},
+                    {"fading", m.fadeCounter >= 0},
+                    {"midi", m.playingMidi},
+                    {"positionMs", p->positionMs(c)},
+                    {"lengthMs", p->lengthMs(c)}};
+    };
+    j["bgm"] = music(audio::kBgm, p->bgm, p->bgmResume);
+    j["bgs"] = music(audio::kBgs, p->bgs, p->bgsResume);
+    j["seQueue"] = p->seQueue.size();
+    j["loaded"] = {p->loadedEntries(audio::kBgm), p->loadedEntries(audio::kBgs), p->loadedEntries(audio::kSe)};
+    return j;
+}
+
 // The pictures in number order as scripts see them, and the whole-screen effects.
 void addPictures(json& j, const Runtime& rt) {
     json list = json::array();
@@ -166,6 +192,7 @@ std::string stateDumpJson(const Runtime& rt) {
     }
     const auto& in = rt.input;
     j["messages"] = messageDump(rt.messages);
+    j["sound"] = soundDump(rt);
     addPictures(j, rt);
     j["input"] = {{"dir4", in.dir4}, {"dir8", in.dir8}, {"confirm", in.confirm.held}, {"cancel", in.cancel.held},
                   {"sub", in.sub.held}, {"mouseX", in.mouseX}, {"mouseY", in.mouseY}};

@@ -126,7 +126,7 @@ namespace {
 
 TEST(Demo, TheTourTalksToTheGuardWatchesHisRoundAndTriesTheDoor) {
     testsupport::TempDir scratch;
-    std::ifstream tour(DEMO_TOUR_INPUT);
+    std::ifstream tour(DEMO_TOUR);
     const std::string input((std::istreambuf_iterator<char>(tour)), {});
     auto r = runDemo(scratch, input, 690);
     ASSERT_EQ(r.exitStatus, 0) << r.stderrText;
