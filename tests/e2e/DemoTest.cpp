@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 
@@ -142,7 +143,9 @@ TEST(Demo, TheTourTalksToTheGuardWatchesHisRoundAndTriesTheDoor) {
     EXPECT_EQ(guard["page"], 2);  // his third page, after the scene
     EXPECT_EQ(guard["x"], 36);    // two tiles up and two right of where he stood
     EXPECT_EQ(guard["y"], 20);
-    // The door's route stepped the hero back off the doorstep.
+    // The door's route stepped the hero back off the doorstep with a thud (effect 2).
+    const auto& effects = r.state["sound"]["loaded"][2];
+    EXPECT_NE(std::find(effects.begin(), effects.end(), 2), effects.end());
     EXPECT_EQ(r.state["hero"]["x"], 44);
     EXPECT_EQ(r.state["hero"]["y"], 16);
     EXPECT_EQ(r.state["hero"]["direction"], 2);
