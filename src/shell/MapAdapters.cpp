@@ -1,5 +1,6 @@
 #include "shell/MapAdapters.h"
 
+#include "audio/SoundPlayer.h"
 #include "map/CharacterSprite.h"
 #include "map/MapTiles.h"
 #include "shell/Runtime.h"
@@ -121,6 +122,29 @@ int32_t MapCharacterWorld::eventUnderMouse(int mouseX, int mouseY) const {
     return found;
 }
 
+int MapCharacterWorld::takeStartRequest(bool* autoRun) {
+    for (map::Character& e : world_.cast.events) {
+        if (!e.startRequested) continue;
+        const bool automatic = e.trigger == map::kAutoRun;
+        if (autoRun) *autoRun = automatic;
+        if (!automatic) {
+            // An automatic page asks again by itself; any other turns to the hero.
+            e.startRequested = false;
+            if (!e.turnedToHero) e.savedDirection = e.direction;
+            e.turnedToHero = true;
+            world_.movement.faceHero(e);
+        }
+        return e.id;
+    }
+    return -1;
+}
+
+const data::CommandList* MapCharacterWorld::activePageCommands(int number) const {
+    const int i = world_.cast.eventIndex(number);
+    const data::EventPage* page = i < 0 ? nullptr : world_.pages.activePage((size_t)i);
+    return page ? &page->commands : nullptr;
+}
+
 // ---- the variable store's view ----
 
 bool MapCharacterQuery::coords(int id, event::CharacterCoords& out) const {
@@ -183,6 +207,11 @@ std::string systemFileName(Runtime& rt, int type, int entry) {
 std::string RuntimeWorldHost::characterGraphic(int entry) { return systemFileName(rt_, 8, entry); }
 
 std::string RuntimeWorldHost::shadowGraphic(int number) { return systemFileName(rt_, 9, number); }
+
+// The effect channel, as the sound command plays an effect: no delay, from the start.
+void RuntimeWorldHost::playSound(int number) {
+    if (rt_.sound) rt_.sound->playSound(audio::kSe, number, 0, 0);
+}
 
 bool RuntimeWorldHost::mainInterpreterBusy() const { return rt_.events.main().isRunning(); }
 
