@@ -1,7 +1,6 @@
 // Saved games in the real player, run headless: a save resumed in the same run,
 // a save written by one run and resumed by the next, and a value read out of a
 // save before loading it.
-#include "authoring/GameBuilder.h"
 #include "support/GameRun.h"
 #include "support/ImageFiles.h"
 
@@ -90,20 +89,10 @@ TEST(SavesInTheGame, ASaveWrittenByOneRunIsResumedByTheNext) {
 
 namespace {
 
-// The demo with its first steps saved into slot 1 (as the record keeper does
-// once the player talks to him): the end of the title's start branch saves.
-std::filesystem::path demoThatSaves(const testsupport::TempDir& scratch) {
-    std::ifstream f(DEMO_DESCRIPTION);
-    json d = json::parse(f, nullptr, true, true);
-    for (json& ce : d["commonEvents"]) {
-        if (ce["name"] != "Title") continue;
-        for (json& c : ce["script"])
-            if (c.contains("choices")) c["branches"][0].push_back(save(1));
-    }
-    authoring::BuildOptions options;
-    options.baseDir = std::filesystem::path(DEMO_GAME_DIR).parent_path();
+// A copy of the demo (the player writes into its folder).
+std::filesystem::path demoCopy(const testsupport::TempDir& scratch) {
     const auto dir = scratch.path() / "game";
-    authoring::buildGame(d, dir, options);
+    std::filesystem::copy(DEMO_GAME_DIR, dir, std::filesystem::copy_options::recursive);
     return dir;
 }
 
@@ -119,10 +108,14 @@ testsupport::RunResult runIn(const std::filesystem::path& game, const std::strin
 
 TEST(SavesInTheDemo, TheTitleShowsTheSavedCoinsAndContinuesTheSavedGame) {
     testsupport::TempDir scratch;
-    const auto game = demoThatSaves(scratch);
-    auto first = runIn(game, "30 press Z\n110 press Z\n140 press Z\n", 200);
+    const auto game = demoCopy(scratch);
+    // Start, read the welcome message, step toward the record keeper below the
+    // start, talk to him and choose to save.
+    auto first = runIn(game, "30 press Z\n110 press Z\n140 press Z\n170 down DOWN\n178 up DOWN\n200 press Z\n230 press Z\n"
+                             "260 press Z\n", 290);
     ASSERT_EQ(first.exitStatus, 0) << first.stderrText;
     ASSERT_TRUE(std::filesystem::exists(game / "Save" / "SaveData01.sav"));
+    EXPECT_EQ(first.state["messages"]["lastMessage"], "記録しました。");
     // The next run: the title reads the coins out of the save, and the third
     // choice resumes it.
     auto title = runIn(game, "", 40);
