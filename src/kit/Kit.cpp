@@ -78,6 +78,9 @@ void Kit::setWindowMode(bool windowed) { backend_->setWindowed(windowed); }
 
 int Kit::processMessages() {
     if (!endRequested_ && !backend_->pump(devices_)) endRequested_ = true;
+    textEntries_.feed(devices_);
+    // The input method is on only while an entry takes text.
+    backend_->setTextInput(textEntries_.active() != 0);
     return endRequested_ ? -1 : 0;
 }
 
@@ -149,12 +152,6 @@ int Kit::takeWheel() {
     int w = devices_.wheel;
     devices_.wheel = 0;
     return w;
-}
-
-std::string Kit::takeTypedText() {
-    std::string t;
-    t.swap(devices_.typed);
-    return t;
 }
 
 void Kit::setMousePos(int x, int y) {

@@ -9,6 +9,7 @@
 #include "kit/Fonts.h"
 #include "kit/GameFolder.h"
 #include "kit/Graphics.h"
+#include "kit/TextEntries.h"
 
 #include <cstdint>
 #include <memory>
@@ -87,7 +88,6 @@ public:
     const DeviceState& devices() const { return devices_; }
     uint32_t pad1State() const { return kit::pad1State(devices_); }
     int takeWheel();              // notches since the last call
-    std::string takeTypedText();  // UTF-8 typed since the last call
     void setMousePos(int x, int y);
     // Waits until no key is held, then until one is pressed (or the window closes).
     void waitKey();
@@ -103,6 +103,12 @@ public:
     Fonts& fonts() { return fonts_; }
     GameFolder& folder() { return folder_; }
     FileLayer& files() { return files_; }
+    // One-line text entries; typed text and key presses reach the active one as
+    // messages are processed.
+    TextEntries& textEntries() { return textEntries_; }
+    void drawTextEntry(int handle, int x, int y, const TextEntryColours& colours) {
+        textEntries_.draw(handle, fonts_, graphics_, x, y, colours, devices_);
+    }
 
 private:
     Kit(KitOptions options, std::unique_ptr<Backend> backend, std::unique_ptr<Clock> clock);
@@ -115,6 +121,7 @@ private:
     FileLayer files_;
     Graphics graphics_;
     Fonts fonts_;
+    TextEntries textEntries_;
     DeviceState devices_;
     bool initialised_ = false;
     bool endRequested_ = false;

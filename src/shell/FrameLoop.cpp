@@ -71,6 +71,7 @@ void Runtime::frameStep() {
         if (input.replayFaster.held) speed /= 5;
     }
     if (clock.shouldDraw(speed, session.drawSuspended)) drawFrame();
+    gameMap.graphicsChanged = false;
 }
 
 void Runtime::drawFrame() {

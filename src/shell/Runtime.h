@@ -106,7 +106,7 @@ public:
     // The common events of the play cycle and the interpreters that run them.
     data::CommonEventList commonEvents;
     data::CommonEventNameIndex commonEventNames;
-    CommonEventTable commonEventTable{commonEvents};
+    CommonEventTable commonEventTable{commonEvents, commonEventNames, kit, variables};
     MapCharacters characters{gameMap};
     event::GameQueries queries;
     MessageTextExpander textExpander{messages};
@@ -125,6 +125,7 @@ private:
     void keepRecordedCycle();
     void wireMapStages();
     void wireEvents();
+    void drawTextEntries();
     void loadCommonEvents();
     bool firstPlayCycle_ = true;
     bool recordingCycle_ = false;
