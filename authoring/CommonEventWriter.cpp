@@ -11,6 +11,9 @@ using nlohmann::json;
 
 namespace {
 
+// The fields of a common event.
+constexpr const char* kCommonEventFields[] = {"number", "name", "trigger", "condition", "script"};
+
 const std::map<std::string, int> kTriggers = {
     {"called", data::kTriggerCalled},
     {"autorun", data::kTriggerAutoRun},
@@ -19,7 +22,7 @@ const std::map<std::string, int> kTriggers = {
 };
 
 data::CommonEvent commonEventFrom(const json& d, const std::string& where) {
-    allowOnly(d, {"number", "name", "trigger", "condition", "script"}, where);
+    allowOnly(d, kCommonEventFields, where);
     data::CommonEvent e;
     if (d.contains("name")) e.name = gameText(d["name"], where + ".name");
     int kind = d.contains("trigger") ? named(d["trigger"], kTriggers, where + ".trigger", 0, 15) : 0;

@@ -1,5 +1,6 @@
 #include "authoring/DatabaseWriter.h"
 
+#include "authoring/DescriptionFields.h"
 #include "authoring/GameBuilder.h"
 #include "data/DatabaseFile.h"
 #include "kit/Encoding.h"
@@ -45,6 +46,14 @@ const json& systemLayout() {
     return layout;
 }
 
+// The fields of a database written as an object, of a type, of an item written
+// as an object and of an entry written as an object.
+constexpr const char* kDatabaseFields[] = {"version", "types"};
+constexpr const char* kTypeFields[] = {"name", "type", "items", "entries", "nameMode", "memo"};
+constexpr const char* kItemFields[] = {"name", "kind", "default"};
+constexpr const char* kEntryFields[] = {"name", "values"};
+constexpr const char* kDatabaseKinds[] = {"user", "changeable", "system"};
+
 struct ItemSpec {
     std::string name;  // UTF-8 (as in the description)
     int kind = data::kDbInteger;
@@ -81,10 +90,11 @@ ItemSpec parseItem(const json& j, const std::string& where) {
         }
         s.name = text;
     } else if (j.is_object()) {
+        allowOnly(j, kItemFields, where);
         if (!j.contains("name")) throw DescriptionError(where + ": an item needs a name");
-        s.name = j["name"].get<std::string>();
-        s.kind = kindOf(j.value("kind", std::string("int")), where);
-        s.defaultValue = j.value("default", 0);
+        s.name = textOf(j["name"], where + ".name");
+        if (j.contains("kind")) s.kind = kindOf(textOf(j["kind"], where + ".kind"), where + ".kind");
+        if (j.contains("default")) s.defaultValue = integer(j["default"], where + ".default");
     } else {
         throw DescriptionError(where + ": an item is a text like \"Price:int=10\" or an object");
     }
@@ -92,7 +102,7 @@ ItemSpec parseItem(const json& j, const std::string& where) {
 }
 
 int nameModeOf(const json& j, const std::string& where) {
-    if (j.is_number_integer()) return j.get<int>();
+    if (j.is_number_integer()) return integer(j, where);
     static const std::map<std::string, int> kModes = {{"names", 0}, {"firstString", 1}, {"previousType", 2}};
     if (j.is_string())
         if (auto it = kModes.find(j.get<std::string>()); it != kModes.end()) return it->second;
@@ -110,7 +120,8 @@ void buildType(const json& t, data::DbType& values, data::DbTypeDefinition& def,
     std::vector<ItemSpec> items;
     if (t.contains("items")) {
         if (!t["items"].is_array()) throw DescriptionError(where + ".items: a list is expected");
-        for (const auto& i : t["items"]) items.push_back(parseItem(i, where + ".items"));
+        for (size_t i = 0; i < t["items"].size(); ++i)
+            items.push_back(parseItem(t["items"][i], where + ".items[" + std::to_string(i) + "]"));
         values.items.clear();
         def.itemNames.clear();
         def.itemDefaults.clear();
@@ -163,7 +174,7 @@ void buildType(const json& t, data::DbType& values, data::DbTypeDefinition& def,
             const data::DbItem it = values.items[i];
             if (it.kind() == data::kDbInteger) {
                 if (!v.is_number_integer()) throw DescriptionError(at + ": item '" + items[i].name + "' takes a number");
-                row.ints[it.slot()] = v.get<int32_t>();
+                row.ints[it.slot()] = integer(v, at + ": item '" + items[i].name + "'");
             } else {
                 row.strings[it.slot()] = gameText(v, at + ": item '" + items[i].name + "'");
             }
@@ -171,6 +182,7 @@ void buildType(const json& t, data::DbType& values, data::DbTypeDefinition& def,
         std::string name;
         const json* vals = &entry;
         if (entry.is_object()) {
+            allowOnly(entry, kEntryFields, at);
             if (entry.contains("name")) name = gameText(entry["name"], at + ".name");
             static const json none = json::array();
             vals = entry.contains("values") ? &entry["values"] : &none;
@@ -219,12 +231,9 @@ void addTypes(data::Database& db, const json& types, const std::string& where, b
         const json& t = types[k];
         const std::string at = where + "[" + std::to_string(k) + "]";
         if (!t.is_object()) throw DescriptionError(at + ": a type is an object");
+        allowOnly(t, kTypeFields, at);
         std::optional<int> number;
-        if (t.contains("type")) {
-            if (!t["type"].is_number_integer() || t["type"].get<int>() < 0 || t["type"].get<int>() > 99)
-                throw DescriptionError(at + ".type: a number from 0 to 99");
-            number = t["type"].get<int>();
-        } else if (mergeByName && t.contains("name")) {
+        if (t.contains("type")) number = integerIn(t["type"], 0, 99, at + ".type"); else if (mergeByName && t.contains("name")) {
             const int found = [&] {
                 const std::string name = gameText(t["name"], at + ".name");
                 for (int i = 0; i < db.typeCount(); ++i)
@@ -253,14 +262,13 @@ data::Database buildDatabase(const json& d, DatabaseKind kind) {
     if (!d.contains("databases")) return db;
     const json& all = d["databases"];
     if (!all.is_object()) throw DescriptionError("databases: an object with user, changeable and system is expected");
-    for (auto& [key, value] : all.items())
-        if (key != "user" && key != "changeable" && key != "system")
-            throw DescriptionError("databases: unknown database '" + key + "'");
+    allowOnly(all, kDatabaseKinds, "databases");
     if (!all.contains(kindName(kind))) return db;
     const json& part = all[kindName(kind)];
     const json* types = &part;
     if (part.is_object()) {
-        const std::string version = part.value("version", std::string("new"));
+        allowOnly(part, kDatabaseFields, where);
+        const std::string version = part.contains("version") ? textOf(part["version"], where + ".version") : "new";
         if (version == "old") db.versionMarker = data::kDbMarkerOld;
         else if (version != "new") throw DescriptionError(where + ".version: old or new");
         static const json none = json::array();

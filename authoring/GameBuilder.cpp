@@ -1,9 +1,12 @@
 #include "authoring/GameBuilder.h"
 
+#include "authoring/AssetIndex.h"
 #include "authoring/CommonEventWriter.h"
 #include "authoring/DatabaseWriter.h"
+#include "authoring/DescriptionFields.h"
 #include "authoring/GameDatWriter.h"
 #include "authoring/MapWriter.h"
+#include "authoring/ReferenceCheck.h"
 #include "authoring/TileSetWriter.h"
 #include "kit/Encoding.h"
 
@@ -41,18 +44,16 @@ void writeFile(const fs::path& path, const std::vector<uint8_t>& bytes) {
 
 namespace {
 
-// "assets": a folder whose contents are copied into Data\ (relative to the description).
-void copyAssets(const nlohmann::json& d, const fs::path& out, const BuildOptions& o) {
-    if (!d.contains("assets")) return;
-    const auto& a = d["assets"];
-    std::vector<std::string> folders;
-    if (a.is_string()) folders.push_back(a.get<std::string>());
-    else if (a.is_array())
-        for (const auto& x : a) folders.push_back(x.get<std::string>());
-    else throw DescriptionError("assets: a folder or a list of folders is expected");
-    for (const std::string& f : folders) {
-        fs::path src = o.baseDir / f;
-        if (!fs::is_directory(src)) throw DescriptionError("assets: no folder " + src.string());
+// The parts of a game description.
+constexpr const char* kDescriptionFields[] = {
+    "title",     "options",      "optionBytes",   "fonts",    "archiveKey",    "firstSystemString",
+    "assets",    "assetsAtRunTime", "databases",  "commonEvents", "commonFiles", "tileSets",
+    "tileSetFormat", "maps",
+};
+
+// The asset folders' contents are copied into Data\.
+void copyAssets(const AssetIndex& assets, const fs::path& out) {
+    for (const fs::path& src : assets.folders()) {
         fs::create_directories(out / "Data");
         fs::copy(src, out / "Data", fs::copy_options::recursive | fs::copy_options::overwrite_existing);
     }
@@ -62,13 +63,16 @@ void copyAssets(const nlohmann::json& d, const fs::path& out, const BuildOptions
 
 void buildGame(const nlohmann::json& d, const fs::path& out, const BuildOptions& o) {
     if (!d.is_object()) throw DescriptionError("the description must be a JSON object");
+    allowOnly(d, kDescriptionFields, "description");
+    const AssetIndex assets = AssetIndex::of(d, o);
     fs::create_directories(out);
     writeFile(out / "Game.dat", buildGameDat(d, o.seed));
     writeDatabases(withMapList(d), out, o.seed);
     writeCommonEvents(d, out, o);
     writeTileSets(d, out, o);
     writeMaps(d, out, o);
-    copyAssets(d, out, o);
+    checkReferences(d, assets);
+    copyAssets(assets, out);
 }
 
 } // namespace authoring

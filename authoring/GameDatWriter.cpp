@@ -1,9 +1,11 @@
 #include "authoring/GameDatWriter.h"
 
+#include "authoring/DescriptionFields.h"
 #include "authoring/GameBuilder.h"
 #include "data/GameInfo.h"
 
 #include <map>
+#include <vector>
 
 namespace authoring {
 
@@ -34,22 +36,35 @@ std::vector<uint8_t> buildGameDat(const nlohmann::json& d, uint32_t seed) {
         {"partySpeedFactor", data::GameInfo::PartySpeedFactor},
     };
     if (d.contains("options")) {
-        for (auto& [name, value] : d["options"].items()) {
+        const nlohmann::json& options = d["options"];
+        if (!options.is_object()) fail("options", "an object of option name -> number is expected");
+        for (auto& [name, value] : options.items()) {
             auto it = kOptionNames.find(name);
-            if (it == kOptionNames.end()) throw DescriptionError("options: unknown option '" + name + "'");
-            if (!value.is_number_integer() && !value.is_boolean())
-                throw DescriptionError("options." + name + ": a number is expected");
-            file.options[it->second] = (uint8_t)(value.is_boolean() ? (int)value.get<bool>() : value.get<int>());
+            if (it == kOptionNames.end()) {
+                std::vector<const char*> known;
+                for (const auto& [k, n] : kOptionNames) known.push_back(k.c_str());
+                fail("options", "unknown option '" + name + "'" + didYouMean(name, known));
+            }
+            int32_t v = integerIn(value, name == "frameRate" ? 1 : 0, name == "frameRate" ? 60 : 255,
+                                  "options." + name);
+            // The player compares this option with 8: true means diagonal facings.
+            if (value.is_boolean() && it->second == data::GameInfo::EightDirectionGraphics) v = v ? 8 : 4;
+            if (name == "tileSize" && v != 16 && v != 32) fail("options.tileSize", "16 or 32 is expected");
+            file.options[it->second] = (uint8_t)v;
         }
     }
     if (d.contains("optionBytes")) {
+        const nlohmann::json& bytes = d["optionBytes"];
+        if (!bytes.is_array()) fail("optionBytes", "a list of numbers 0..255 is expected");
         file.options.clear();
-        for (const auto& b : d["optionBytes"]) file.options.push_back((uint8_t)b.get<int>());
+        for (size_t i = 0; i < bytes.size(); ++i)
+            file.options.push_back((uint8_t)integerIn(bytes[i], 0, 255, "optionBytes[" + std::to_string(i) + "]"));
     }
     if (d.contains("fonts")) {
         const auto& fonts = d["fonts"];
         if (!fonts.is_array() || fonts.size() > 4) throw DescriptionError("fonts: up to four face names");
-        for (size_t i = 0; i < fonts.size(); ++i) file.texts[data::GameInfo::Font1 + i] = gameText(fonts[i], "fonts");
+        for (size_t i = 0; i < fonts.size(); ++i)
+            file.texts[data::GameInfo::Font1 + i] = gameText(fonts[i], "fonts[" + std::to_string(i) + "]");
     }
     if (d.contains("archiveKey")) file.texts[data::GameInfo::ArchiveKey] = gameText(d["archiveKey"], "archiveKey");
     if (d.contains("firstSystemString"))

@@ -12,6 +12,13 @@ using nlohmann::json;
 
 namespace {
 
+// The fields of a map, of a map event and of an event page.
+constexpr const char* kMapFields[] = {"number", "file",   "name",   "tileSet", "width", "height",
+                                      "loop",   "panorama", "legend", "layers", "events"};
+constexpr const char* kEventFields[] = {"number", "name", "x", "y", "pages"};
+constexpr const char* kPageFields[] = {"graphic", "tile", "direction", "pattern", "opacity", "blend", "trigger",
+                                       "conditions", "move", "script", "shadow", "contactRange"};
+
 const std::map<std::string, int> kLoops = {{"none", 0}, {"horizontal", 1}, {"vertical", 2}, {"both", 3}};
 const std::map<std::string, int> kPageTriggers = {
     {"check", 0}, {"auto", 1}, {"parallel", 2}, {"heroTouch", 3}, {"eventTouch", 4}};
@@ -73,9 +80,7 @@ Grid layerFrom(const json& rows, const std::map<std::string, Cell>& legend, cons
 }
 
 data::EventPage pageFrom(const json& d, const std::string& where) {
-    allowOnly(d, {"graphic", "tile", "direction", "pattern", "opacity", "blend", "trigger", "conditions", "move",
-                  "script", "shadow", "contactRange"},
-              where);
+    allowOnly(d, kPageFields, where);
     data::EventPage p;
     if (d.contains("graphic") && d.contains("tile")) fail(where, "a page shows a graphic or a tile, not both");
     if (d.contains("graphic")) p.graphicFile = gameText(d["graphic"], where + ".graphic");
@@ -109,7 +114,7 @@ data::EventPage pageFrom(const json& d, const std::string& where) {
 }
 
 data::MapEvent eventFrom(const json& d, int index, const std::string& where) {
-    allowOnly(d, {"number", "name", "x", "y", "pages"}, where);
+    allowOnly(d, kEventFields, where);
     data::MapEvent e;
     e.number = d.contains("number") ? integerIn(d["number"], 0, 499999, where + ".number") : index;
     if (d.contains("name")) e.name = gameText(d["name"], where + ".name");
@@ -133,9 +138,7 @@ std::string defaultFileName(int number) {
 } // namespace
 
 data::MapData mapFrom(const json& d, const std::string& where) {
-    allowOnly(d, {"number", "file", "name", "tileSet", "width", "height", "loop", "panorama", "legend", "layers",
-                  "events"},
-              where);
+    allowOnly(d, kMapFields, where);
     data::MapData m;
     if (d.contains("name")) m.name = gameText(d["name"], where + ".name");
     if (d.contains("tileSet")) m.tileSet = integerIn(d["tileSet"], 0, 1000000, where + ".tileSet");
@@ -152,22 +155,34 @@ data::MapData mapFrom(const json& d, const std::string& where) {
         for (size_t l = 0; l < layers.size(); ++l)
             grids.push_back(layerFrom(layers[l], legend, where + ".layers[" + std::to_string(l) + "]"));
     }
-    int width = 0, height = 0;
+    // Without a width and a height the map takes the most common row length and
+    // layer height (the first one on a tie), so that one row or layer that
+    // differs is the one reported.
+    std::vector<int> rowLengths, layerHeights;
     for (const Grid& g : grids) {
-        height = std::max(height, (int)g.size());
-        for (const auto& row : g) width = std::max(width, (int)row.size());
+        if (!g.empty()) layerHeights.push_back((int)g.size());
+        for (const auto& row : g) rowLengths.push_back((int)row.size());
     }
-    if (d.contains("width")) width = integerIn(d["width"], 1, 100000, where + ".width");
-    if (d.contains("height")) height = integerIn(d["height"], 1, 100000, where + ".height");
+    auto mostCommon = [](const std::vector<int>& values) {
+        std::map<int, int> counts;
+        for (int v : values) ++counts[v];
+        int best = 0, seen = 0;
+        for (int v : values)
+            if (counts[v] > seen) best = v, seen = counts[v];
+        return best;
+    };
+    int width = d.contains("width") ? integerIn(d["width"], 1, 100000, where + ".width") : mostCommon(rowLengths);
+    int height = d.contains("height") ? integerIn(d["height"], 1, 100000, where + ".height") : mostCommon(layerHeights);
     if (width < 1 || height < 1) fail(where, "a map needs layers or a width and a height");
     for (size_t l = 0; l < grids.size(); ++l) {
         const Grid& g = grids[l];
         const std::string w = where + ".layers[" + std::to_string(l) + "]";
-        if (!g.empty() && (int)g.size() != height) fail(w, "has " + std::to_string(g.size()) + " rows, the map " + std::to_string(height));
-        for (size_t y = 0; y < g.size(); ++y)
+        for (size_t y = 0; y < g.size() && (int)y < height; ++y)
             if ((int)g[y].size() != width)
                 fail(w + "[" + std::to_string(y) + "]", "has " + std::to_string(g[y].size()) + " cells, the map is " +
                                                             std::to_string(width) + " wide");
+        if (!g.empty() && (int)g.size() != height)
+            fail(w, "has " + std::to_string(g.size()) + " rows, the map is " + std::to_string(height) + " high");
     }
     m.clearLayers(width, height);
     for (size_t l = 0; l < grids.size(); ++l) {
@@ -206,7 +221,7 @@ std::vector<MapListRecord> mapListFrom(const json& d) {
         if (!m.is_object()) fail(where, "a map is an object");
         MapListRecord r;
         r.number = m.contains("number") ? integerIn(m["number"], 0, 99999, where + ".number") : (int)i;
-        r.fileText = m.contains("file") && m["file"].is_string() ? m["file"].get<std::string>() : defaultFileName(r.number);
+        r.fileText = m.contains("file") ? textOf(m["file"], where + ".file") : defaultFileName(r.number);
         r.fileName = gameText(json(r.fileText), where + ".file");
         if (m.contains("loop")) r.loopMode = named(m["loop"], kLoops, where + ".loop", 0, 3);
         if (m.contains("panorama")) r.panorama = integerIn(m["panorama"], -1, 1000000, where + ".panorama");
@@ -244,7 +259,8 @@ json withMapList(const json& d) {
     // A panorama below -1 leaves the map's panorama as it is.
     for (const MapListRecord& r : list)
         entries[(size_t)r.number] = json::array({r.fileText, 0, 0, r.loopMode, r.panorama.value_or(-2)});
-    types.insert(types.begin(), json{{"type", 0},
+    // Added after the described types, so that their places in messages stay the ones the author wrote.
+    types.push_back(json{{"type", 0},
                                      {"name", "Maps"},
                                      {"items", {"File:string", "Item1", "Item2", "Loop", "Panorama=-2"}},
                                      {"entries", entries}});

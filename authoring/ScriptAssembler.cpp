@@ -271,6 +271,16 @@ public:
         return out_.back();
     }
 
+    // Every jump of the script must find its label, unless one of the two is
+    // made while the game runs (a text with codes such as "L\v[1]").
+    void checkJumps() const {
+        const bool computedLabel = std::any_of(labels_.begin(), labels_.end(),
+                                               [](const std::string& l) { return l.find('\\') != std::string::npos; });
+        for (const auto& [name, where] : jumps_)
+            if (!computedLabel && name.find('\\') == std::string::npos && !labels_.count(name))
+                fail(where, "no label '" + name + "' in this script");
+    }
+
 private:
     void command(const json& c, int indent, const std::string& where) {
         if (c.is_string()) {
@@ -284,7 +294,7 @@ private:
                 if (kind) fail(where, std::string("one command per object ('") + kind + "' and '" + k + "')");
                 kind = k;
             }
-        if (!kind) fail(where, "no command field (message, set, if, loop, wait, code, ...)");
+        if (!kind) unknownCommand(c, where);
         const std::string k = kind;
         if (k == "code") raw(c, indent, where);
         else if (k == "message") message(c, indent, where);
@@ -301,6 +311,9 @@ private:
         } else if (k == "label" || k == "jump") {
             allowOnly(c, {kind}, where);
             emit(indent, {k == "label" ? 212 : 213}, {gameText(c[k], where + "." + k)}, where);
+            const std::string name = c[k].get<std::string>();
+            if (k == "label") labels_.insert(name);
+            else jumps_.push_back({name, where + ".jump"});
         } else if (k == "erase") {
             allowOnly(c, {"erase", "fade"}, where);
             int32_t fade = c.contains("fade") ? valueId(c["fade"], where + ".fade") : 0;
@@ -317,6 +330,17 @@ private:
             int32_t page = c.contains("page") ? valueId(c["page"], where + ".page") : (k == "callEvent" ? -1 : 0);
             emit(indent, {k == "callEvent" ? 210 : 211, valueId(c[k], where + "." + k), page}, {}, where);
         }
+    }
+
+    [[noreturn]] static void unknownCommand(const json& c, const std::string& where) {
+        if (c.empty()) fail(where, "an empty object is not a command");
+        const std::string key = c.begin().key();
+        std::string hint = didYouMean(key, kCommandKeys);
+        if (hint.empty()) {
+            for (const char* k : kCommandKeys) hint += (hint.empty() ? " (commands: " : ", ") + std::string(k);
+            hint += ")";
+        }
+        fail(where, "unknown command '" + key + "'" + hint);
     }
 
     void keyword(const std::string& k, int indent, const std::string& where) {
@@ -688,6 +712,8 @@ private:
     }
 
     data::CommandList& out_;
+    std::set<std::string> labels_;
+    std::vector<std::pair<std::string, std::string>> jumps_;  // target, place
 };
 
 } // namespace
@@ -754,6 +780,7 @@ data::CommandList assembleScript(const json& script, const std::string& where, c
     data::CommandList out;
     Assembler a(out);
     a.body(script, options.baseIndent, where);
+    a.checkJumps();
     if (options.endWithEmptyCommand) a.emit(options.baseIndent, {0}, {}, where);
     return out;
 }

@@ -15,7 +15,11 @@ const std::map<std::string, int32_t> kAttributeWords = {
     {"blockDown", data::kBlockDown}, {"blockLeft", data::kBlockLeft}, {"blockRight", data::kBlockRight},
     {"blockUp", data::kBlockUp},     {"block", 0x0F},                 {"upper", data::kUpperLevel},
     {"quarters", data::kQuarterMode}, {"counter", data::kCounter},    {"middle", data::kMiddleLevel},
+    {"bush", data::kBush},
 };
+
+// The fields of a tile set.
+constexpr const char* kTileSetFields[] = {"name", "base", "autotiles", "baseTiles", "attributes", "tags"};
 
 // "A1".."A7" -> 1..7, "B<n>" -> 8 + n, "blank" -> 0.
 int tileNumber(const std::string& name, const std::string& where) {
@@ -29,13 +33,8 @@ int tileNumber(const std::string& name, const std::string& where) {
     throw DescriptionError(where + ": '" + name + "' is not a tile (A1..A7 autotiles, B0, B1, ... base tiles, blank)");
 }
 
-std::string text(const json& v, const std::string& where) {
-    if (!v.is_string()) throw DescriptionError(where + ": a text is expected");
-    return v.get<std::string>();
-}
-
 data::TileSet tileSetFrom(const json& d, const std::string& where) {
-    allowOnly(d, {"name", "base", "autotiles", "baseTiles", "attributes", "tags"}, where);
+    allowOnly(d, kTileSetFields, where);
     data::TileSet t;
     if (d.contains("name")) t.name = gameText(d["name"], where + ".name");
     if (d.contains("base")) t.images[0] = gameText(d["base"], where + ".base");
@@ -73,7 +72,7 @@ int32_t tileAttribute(const json& v, const std::string& where) {
         std::istringstream in(v.get<std::string>());
         for (std::string w; in >> w;) words.push_back(w);
     } else if (v.is_array()) {
-        for (const json& w : v) words.push_back(text(w, where));
+        for (const json& w : v) words.push_back(textOf(w, where));
     } else {
         throw DescriptionError(where + ": an attribute is a number, a text of words or a list of words");
     }

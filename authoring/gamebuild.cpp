@@ -7,15 +7,35 @@
 #include <string>
 #include <vector>
 
+namespace {
+
+constexpr const char* kUsage =
+    "usage: gamebuild [--base DIR] DESCRIPTION.json OUTDIR\n"
+    "\n"
+    "Writes the game folder OUTDIR from a game description (JSON; see README.md and docs/).\n"
+    "\n"
+    "  --base DIR   the folder that the description's asset folders are relative to\n"
+    "               (default: the description's own folder)\n"
+    "  -h, --help   print this help\n"
+    "\n"
+    "Exit status: 0 written, 1 a mistake in the description (the message names its place), 2 a wrong command line.\n";
+
+} // namespace
+
 int main(int argc, char** argv) {
     std::vector<std::string> args(argv + 1, argv + argc);
+    for (const std::string& a : args)
+        if (a == "--help" || a == "-h") {
+            std::fputs(kUsage, stdout);
+            return 0;
+        }
     std::string base;
     if (args.size() >= 2 && args[0] == "--base") {
         base = args[1];
         args.erase(args.begin(), args.begin() + 2);
     }
-    if (args.size() != 2) {
-        std::fprintf(stderr, "usage: gamebuild [--base DIR] DESCRIPTION.json OUTDIR\n");
+    if (args.size() != 2 || args[0].rfind("-", 0) == 0) {
+        std::fputs(kUsage, stderr);
         return 2;
     }
     std::ifstream f(args[0], std::ios::binary);

@@ -3,9 +3,11 @@
 #include "core/ErrorReporter.h"
 #include "data/MapData.h"
 #include "kit/Kit.h"
+#include "map/Characters.h"
 #include "map/GameMap.h"
 #include "map/MapTiles.h"
 #include "map/MapView.h"
+#include "map/WorldHost.h"
 
 #include <benchmark/benchmark.h>
 
@@ -84,6 +86,9 @@ void DrawFullScreen500(benchmark::State& state) {
     core::SilentErrors errors;
     map::GameMap gameMap(*kit, errors);
     map::MapView view(*kit, errors);
+    map::MoveRules rules;
+    map::Characters nobody;
+    map::WorldHost host;
     view.renderer.setGeometry(ts, scale);
     gameMap.data = bigMap(0);
     gameMap.tileSet.images = {"MapChip\\base.png", "MapChip\\water.png", "MapChip\\grass.png", "", "", "", "", ""};
@@ -97,7 +102,7 @@ void DrawFullScreen500(benchmark::State& state) {
         gameMap.frameCounter = frame;
         gameMap.scrollX = (1000 + frame * 3) * 4;  // moving, never on a tile boundary for long
         gameMap.scrollY = (2000 + frame * 2) * 4;
-        view.draw(gameMap);
+        view.draw(gameMap, nobody, rules, host);
         ++frame;
     }
     state.SetLabel(std::to_string(ts) + "-pixel tiles");

@@ -46,16 +46,6 @@ QString usageText()
         "  -h, --help       print this help\n");
 }
 
-bool needsNoDisplay(const QStringList& args)
-{
-    for (const QString& a : args.mid(1)) {
-        if (a == u"--out" || a.startsWith(u"--out=") || a == u"--help" || a == u"-h"
-            || a == u"--version")
-            return true;
-    }
-    return false;
-}
-
 ParsedOptions parseCommandLine(const QStringList& args)
 {
     ParsedOptions result;
@@ -165,6 +155,8 @@ int runCompose(const Options& options, const QString& graphicsDir, QTextStream& 
         return fail(QStringLiteral("no image set '%1' in %2").arg(options.setName, graphicsDir));
     case LayerStack::LoadStatus::MissingSettings:
         return fail(QStringLiteral("the image set '%1' has no setting.txt").arg(options.setName));
+    case LayerStack::LoadStatus::UnreadableSettings:
+        return fail(QStringLiteral("cannot read setting.txt of the image set '%1'").arg(options.setName));
     case LayerStack::LoadStatus::Loaded:
         break;
     }
@@ -209,7 +201,8 @@ int runCompose(const Options& options, const QString& graphicsDir, QTextStream& 
             return fail(QStringLiteral("part %1 (%2) has no file '%3'").arg(p + 1).arg(partName, wanted));
         const LayerStack::Selection chosen = stack.select(p, file);
         if (!chosen.mainLoaded)
-            return fail(QStringLiteral("cannot read %1").arg(QDir(stack.partFolder(p)).filePath(file)));
+            return fail(QStringLiteral("cannot read %1: %2")
+                            .arg(QDir(stack.partFolder(p)).filePath(file), chosen.mainError));
         if (chosen.backFound && !chosen.backLoaded)
             err << "Pastiche: warning: cannot read the back layer of " << file << "; drawn without it\n";
     }

@@ -32,9 +32,6 @@ struct ParsedOptions {
 // args include the program name, as QCoreApplication::arguments() gives them.
 ParsedOptions parseCommandLine(const QStringList& args);
 
-// True when the arguments ask for a mode that needs no display.
-bool needsNoDisplay(const QStringList& args);
-
 QString usageText();
 
 // "Graphics" beside the executable; when the program is installed, the shared

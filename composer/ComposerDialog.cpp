@@ -38,6 +38,20 @@ QString missingSettingsText(const QString& setName)
         .arg(setName);
 }
 
+QString warningTitle() { return QStringLiteral("警告"); }
+
+// "[ a ], [ b ]", as the messages write names.
+QString bracketed(const QStringList& names)
+{
+    return QStringLiteral("[ ") + names.join(QStringLiteral(" ], [ ")) + QStringLiteral(" ]");
+}
+
+// The stem of a part file ("red.png" -> "red").
+QString stemOf(const QString& fileName)
+{
+    return fileName.endsWith(u".png", Qt::CaseInsensitive) ? fileName.left(fileName.size() - 4) : fileName;
+}
+
 std::uint32_t clockSeed()
 {
     return std::uint32_t(std::chrono::system_clock::now().time_since_epoch().count());
@@ -45,8 +59,7 @@ std::uint32_t clockSeed()
 
 }  // namespace
 
-// Shows the composed sheet centred, doubled when asked, over the dialog's
-// own background so that transparent pixels look as they will in a game.
+// Shows the composed sheet centred, doubled when asked.
 class PreviewWidget : public QWidget {
 public:
     explicit PreviewWidget(QWidget* parent) : QWidget(parent) {}
@@ -60,6 +73,8 @@ public:
     }
 
 protected:
+    // The sheet over a checkerboard, in a thin frame, so that its size and its
+    // transparent edges can be seen.
     void paintEvent(QPaintEvent*) override
     {
         if (sheet_.isNull())
@@ -67,9 +82,23 @@ protected:
         const QSize shown = sheet_.size() * scale_;
         const QRect target(QPoint((width() - shown.width()) / 2, (height() - shown.height()) / 2), shown);
         QPainter painter(this);
+        painter.setClipRect(target);
+        for (int y = 0; y < shown.height(); y += kChecker)
+            for (int x = 0; x < shown.width(); x += kChecker)
+                painter.fillRect(target.x() + x, target.y() + y, kChecker, kChecker,
+                                 QColor::fromRgb((x / kChecker + y / kChecker) % 2 ? kCheckerDark : kCheckerLight));
         painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
         painter.drawImage(target, sheet_);
+        painter.setClipping(false);
+        painter.setPen(QColor::fromRgb(kFrame));
+        painter.drawRect(target.adjusted(-1, -1, 0, 0));
     }
+
+public:
+    static constexpr int kChecker = 8;
+    static constexpr QRgb kCheckerLight = 0xFFFFFFFF;
+    static constexpr QRgb kCheckerDark = 0xFFCCCCCC;
+    static constexpr QRgb kFrame = 0xFF606060;
 
 private:
     QImage sheet_;
@@ -84,8 +113,9 @@ ComposerDialog::ComposerDialog(const QString& graphicsDir, WarningHandler warn,
     , random_(seed ? *seed : clockSeed())
 {
     setWindowTitle(QStringLiteral("Pastiche %1").arg(QStringLiteral(PASTICHE_VERSION)));
+    randomWanted_.fill(true);
     buildControls();
-    fillSetList();
+    fillSetList(QStringLiteral("デフォルト"));
     loadSelectedSet();
 }
 
@@ -113,6 +143,7 @@ void ComposerDialog::buildControls()
         randomBoxes_[p] = new QCheckBox(QStringLiteral("ﾗﾝﾀﾞﾑ"), this);
         randomBoxes_[p]->setObjectName(QStringLiteral("randomBox") + n);
         randomBoxes_[p]->setChecked(true);
+        connect(randomBoxes_[p], &QCheckBox::toggled, this, [this, p](bool on) { randomWanted_[p] = on; });
 
         auto* cell = new QVBoxLayout;
         cell->setSpacing(2);
@@ -139,17 +170,22 @@ void ComposerDialog::buildControls()
     leftHalf_->setObjectName(QStringLiteral("leftHalf"));
     auto* randomButton = new QPushButton(QStringLiteral("ランダム合成"), this);
     randomButton->setObjectName(QStringLiteral("randomButton"));
+    auto* reloadButton = new QPushButton(QStringLiteral("再読み込み"), this);
+    reloadButton->setObjectName(QStringLiteral("reloadButton"));
+    reloadButton->setShortcut(QKeySequence::Refresh);
+    reloadButton->setToolTip(QStringLiteral("画像セットとパーツのファイルを読み直します (F5)"));
     auto* generateButton = new QPushButton(QStringLiteral("画像生成"), this);
     generateButton->setObjectName(QStringLiteral("generateButton"));
     auto* closeButton = new QPushButton(QStringLiteral("終了"), this);
     closeButton->setObjectName(QStringLiteral("closeButton"));
     auto* note = new QLabel(QStringLiteral("※「ランダム」のチェックが入っている欄のみ、\n　 「ランダム合成」で変化します。"), this);
     note->setObjectName(QStringLiteral("note"));
-    for (QPushButton* b : {randomButton, generateButton, closeButton})
+    for (QPushButton* b : {randomButton, reloadButton, generateButton, closeButton})
         b->setAutoDefault(false);
 
     auto* buttons = new QHBoxLayout;
     buttons->addWidget(randomButton);
+    buttons->addWidget(reloadButton);
     buttons->addWidget(generateButton);
     buttons->addStretch();
     buttons->addWidget(closeButton);
@@ -182,11 +218,12 @@ void ComposerDialog::buildControls()
     connect(doubleSize_, &QCheckBox::toggled, this, [this] { compose(); });
     connect(leftHalf_, &QCheckBox::toggled, this, [this] { compose(); });
     connect(randomButton, &QPushButton::clicked, this, &ComposerDialog::randomCompose);
+    connect(reloadButton, &QPushButton::clicked, this, &ComposerDialog::reload);
     connect(generateButton, &QPushButton::clicked, this, &ComposerDialog::generate);
     connect(closeButton, &QPushButton::clicked, this, &QDialog::reject);
 }
 
-void ComposerDialog::fillSetList()
+void ComposerDialog::fillSetList(const QString& preferred)
 {
     const QSignalBlocker block(setList_);
     setList_->clear();
@@ -194,49 +231,107 @@ void ComposerDialog::fillSetList()
     for (const QString& name : sets)
         setList_->addItem(u'[' + name + u']', name);
     if (sets.isEmpty()) {
-        warn(QStringLiteral("警告"),
+        warn(warningTitle(),
              QStringLiteral("[ %1 ] に画像セットのフォルダがありません。").arg(QDir::toNativeSeparators(graphicsDir_)));
         return;
     }
-    const qsizetype preferred = sets.indexOf(QStringLiteral("デフォルト"));
-    setList_->setCurrentIndex(preferred >= 0 ? int(preferred) : 0);
+    qsizetype index = sets.indexOf(preferred);
+    if (index < 0)
+        index = sets.indexOf(QStringLiteral("デフォルト"));
+    setList_->setCurrentIndex(index >= 0 ? int(index) : 0);
+}
+
+void ComposerDialog::warnAboutLoad(const QString& setName, LayerStack::LoadStatus status)
+{
+    switch (status) {
+    case LayerStack::LoadStatus::MissingSet:
+        warn(warningTitle(), QStringLiteral("[ %1 ] フォルダが見つかりません。\n"
+                                            "「再読み込み」で画像セットの一覧を読み直してください。")
+                                 .arg(setName));
+        return;
+    case LayerStack::LoadStatus::MissingSettings:
+        warn(warningTitle(), missingSettingsText(setName));
+        return;
+    case LayerStack::LoadStatus::UnreadableSettings:
+        warn(warningTitle(), QStringLiteral("[ %1 ] フォルダ内のSetting.txtを読み込めません。").arg(setName));
+        return;
+    case LayerStack::LoadStatus::Loaded:
+        break;
+    }
+    const SetSettings& settings = stack_.settings();
+    if (!settings.refusedNames.isEmpty())
+        warn(warningTitle(), QStringLiteral("[ %1 ] のSetting.txtのパーツ名 %2 はフォルダ名として使えないため、"
+                                            "無視しました。")
+                                 .arg(setName, bracketed(settings.refusedNames)));
+    QStringList missing;
+    for (int p = 0; p < kPartCount; ++p)
+        if (settings.parts[p].used() && stack_.partFolder(p).isEmpty())
+            missing << settings.parts[p].name;
+    if (!missing.isEmpty())
+        warn(warningTitle(), QStringLiteral("[ %1 ] フォルダ内に パーツのフォルダ %2 がありません。")
+                                 .arg(setName, bracketed(missing)));
 }
 
 void ComposerDialog::loadSelectedSet()
 {
     const QString setName = setList_->currentData().toString();
-    LayerStack::LoadStatus status = LayerStack::LoadStatus::MissingSet;
-    if (!setName.isEmpty()) {
-        status = stack_.loadSet(graphicsDir_, setName);
-        if (status != LayerStack::LoadStatus::Loaded)
-            warn(QStringLiteral("警告"), missingSettingsText(setName));
-    } else {
+    if (!setName.isEmpty())
+        warnAboutLoad(setName, stack_.loadSet(graphicsDir_, setName));
+    else
         stack_ = LayerStack{};
-    }
     const SetSettings& settings = stack_.settings();
 
     for (int p = 0; p < kPartCount; ++p) {
         QListWidget* list = partLists_[p];
         const QSignalBlocker block(list);
+        const QSignalBlocker blockBox(randomBoxes_[p]);
         list->clear();
         list->addItem(noneEntry());
         const PartSlot& slot = settings.parts[p];
+        partLabels_[p]->setText(slot.used() ? slot.name : QStringLiteral("---"));
+        list->setEnabled(slot.used());
+        // An unused slot takes no part in random composition.
+        randomBoxes_[p]->setEnabled(slot.used());
+        randomBoxes_[p]->setChecked(slot.used() && randomWanted_[p]);
         if (slot.used()) {
-            partLabels_[p]->setText(slot.name);
-            list->setEnabled(true);
             for (const QString& file : stack_.partFiles(p)) {
                 auto* item = new QListWidgetItem(file, list);
                 item->setData(Qt::UserRole, file);
             }
-        } else {
-            partLabels_[p]->setText(QStringLiteral("---"));
-            list->setEnabled(false);
         }
         list->setCurrentRow(0);
     }
     {
         const QSignalBlocker block(doubleSize_);
         doubleSize_->setChecked(wantsDoubleSize(settings.xsize, settings.ysize));
+    }
+    compose();
+}
+
+void ComposerDialog::reload()
+{
+    const QString setName = setList_->currentData().toString();
+    std::array<QString, kPartCount> chosen;
+    for (int p = 0; p < kPartCount; ++p)
+        if (const QListWidgetItem* item = partLists_[p]->currentItem(); item && partLists_[p]->currentRow() > 0)
+            chosen[p] = item->data(Qt::UserRole).toString();
+    const bool doubled = doubleSize_->isChecked();
+    fillSetList(setName);
+    // Forget what was read, so that changed files are read again.
+    stack_ = LayerStack{};
+    loadSelectedSet();
+    if (setList_->currentData().toString() != setName)
+        return;
+    for (int p = 0; p < kPartCount; ++p) {
+        const auto found = partLists_[p]->findItems(chosen[p], Qt::MatchExactly);
+        if (!chosen[p].isEmpty() && !found.isEmpty()) {
+            const QSignalBlocker block(partLists_[p]);
+            partLists_[p]->setCurrentItem(found.front());
+        }
+    }
+    {
+        const QSignalBlocker block(doubleSize_);
+        doubleSize_->setChecked(doubled);
     }
     compose();
 }
@@ -271,7 +366,13 @@ bool ComposerDialog::checkSheetUsable()
     const SetSettings& s = stack_.settings();
     if (!stack_.sheetSize(leftHalf_->isChecked()).isEmpty())
         return true;
-    warn(QStringLiteral("警告"),
+    if (stack_.sizeUsable()) {
+        warn(warningTitle(), QStringLiteral("Xsize: %1 の画像は左半分の幅が 0 になるため、"
+                                            "「左半分だけ出力」では画像を生成できません。")
+                                 .arg(s.xsize));
+        return false;
+    }
+    warn(warningTitle(),
          QStringLiteral("setting.txt の画像サイズ (Xsize: %1, Ysize: %2) が正しくないため、画像を生成できません。\n"
                         "Xsize と Ysize は 1 から %3 までで指定してください。")
              .arg(s.xsize)
@@ -296,6 +397,7 @@ void ComposerDialog::generate()
             lastSaveDir_ = QDir::homePath();
     }
     dialog.setDirectory(lastSaveDir_);
+    dialog.selectFile(suggestedFileName());
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return;
     const QString path = dialog.selectedFiles().front();
@@ -310,9 +412,19 @@ bool ComposerDialog::saveTo(const QString& path)
     QString why;
     if (writeSheetPng(sheet_, path, &why))
         return true;
-    warn(QStringLiteral("警告"),
+    warn(warningTitle(),
          QStringLiteral("画像を保存できませんでした。\n%1\n%2").arg(QDir::toNativeSeparators(path), why));
     return false;
+}
+
+QString ComposerDialog::suggestedFileName() const
+{
+    QStringList parts{setList_->currentData().toString()};
+    for (int p = 0; p < kPartCount; ++p)
+        if (const QListWidgetItem* item = partLists_[p]->currentItem(); item && partLists_[p]->currentRow() > 0)
+            parts << stemOf(item->data(Qt::UserRole).toString());
+    parts.removeAll(QString());
+    return (parts.isEmpty() ? QStringLiteral("sheet") : parts.join(u'_')) + QStringLiteral(".png");
 }
 
 void ComposerDialog::showAbout()

@@ -42,16 +42,23 @@ public:
 
     // Writes the composed sheet to path; reports a failure to the user.
     bool saveTo(const QString& path);
+    // The file name the save dialog offers: the set and the chosen files,
+    // "デフォルト_red_long.png".
+    QString suggestedFileName() const;
 
 public slots:
     void randomCompose();
     void generate();
     void showAbout();
+    // Reads the set list and the current set again (files added or changed
+    // on disk), keeping the chosen files that are still there.
+    void reload();
 
 private:
     void buildControls();
-    void fillSetList();
+    void fillSetList(const QString& preferred);
     void loadSelectedSet();
+    void warnAboutLoad(const QString& setName, LayerStack::LoadStatus status);
     void compose();
     void warn(const QString& title, const QString& text);
     bool checkSheetUsable();
@@ -67,6 +74,8 @@ private:
     std::array<QListWidget*, kPartCount> partLists_{};
     std::array<QLabel*, kPartCount> partLabels_{};
     std::array<QCheckBox*, kPartCount> randomBoxes_{};
+    // The "ﾗﾝﾀﾞﾑ" choice of each slot, kept while the slot is unused.
+    std::array<bool, kPartCount> randomWanted_{};
     QCheckBox* doubleSize_ = nullptr;
     QCheckBox* leftHalf_ = nullptr;
     PreviewWidget* preview_ = nullptr;

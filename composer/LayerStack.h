@@ -17,13 +17,15 @@ public:
     enum class LoadStatus {
         Loaded,
         MissingSet,        // no such set folder
-        MissingSettings,   // the set has no readable "setting.txt"; no part is used
+        MissingSettings,   // the set has no "setting.txt"; no part is used
+        UnreadableSettings,  // its "setting.txt" cannot be opened; no part is used
     };
 
     struct Selection {
         bool mainLoaded = true;    // the chosen file was read (true for "none")
         bool backFound = false;    // a back-layer file exists beside it
         bool backLoaded = false;   // ... and was read
+        QString mainError;         // why the chosen file could not be read
     };
 
     // Loads the settings of graphicsDir/setName and forgets every layer image.
@@ -48,7 +50,8 @@ public:
     QSize sheetSize(bool leftHalf) const;
 
     // The composed sheet: every non-empty layer image drawn in draw order at
-    // (0, 0) over a transparent background, blending by each pixel's alpha.
+    // (0, 0) over a transparent background, blending by each pixel's alpha
+    // (straight alpha: one layer alone comes out exactly as it is).
     // A null image when the size from the settings is not usable.
     QImage compose(bool leftHalf) const;
 
@@ -64,8 +67,10 @@ private:
 };
 
 // Reads a part image (PNG with alpha or a transparent colour, or opaque) as
-// premultiplied ARGB; a null image when it cannot be read.
-QImage loadPartImage(const QString& path);
+// straight (not premultiplied) ARGB, so that faint pixels keep their colour;
+// a null image, and the reason in error, when it cannot be read. Parts up to
+// kMaxSheetSide on each side are read whatever their pixel format.
+QImage loadPartImage(const QString& path, QString* error = nullptr);
 
 // Writes the sheet as a PNG file with an alpha channel. The file is replaced
 // only once the whole image is written. On failure returns false and, when

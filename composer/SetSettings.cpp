@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <climits>
 #include <iconv.h>
+#include <iterator>
+#include <sstream>
 
 namespace pastiche {
 
@@ -72,13 +74,16 @@ QString trimBlanks(const QString& s)
 
 }  // namespace
 
-QString decodeSettingsLine(const std::string& bytes)
+bool isUtf8(const std::string& bytes)
 {
     QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-    QString text = utf8.decode(QByteArrayView(bytes.data(), qsizetype(bytes.size())));
-    if (!utf8.hasError())
-        return text;
-    return fromCp932(bytes);
+    const QString text = utf8.decode(QByteArrayView(bytes.data(), qsizetype(bytes.size())));
+    return !utf8.hasError();
+}
+
+QString decodeSettingsLine(const std::string& bytes, bool utf8)
+{
+    return utf8 ? QString::fromUtf8(bytes.data(), qsizetype(bytes.size())) : fromCp932(bytes);
 }
 
 int leadingNumber(QStringView text)
@@ -138,19 +143,22 @@ SetSettings parseSettings(std::istream& in)
 
     SetSettings settings;
     DrawOrder order;
+    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (text.rfind("\xEF\xBB\xBF", 0) == 0)
+        text.erase(0, 3);
+    // One encoding for the whole file: a Shift-JIS line can happen to be valid
+    // UTF-8 ("ﾃｩ" is C3 A9), a whole Shift-JIS file with Japanese names hardly.
+    const bool utf8 = isUtf8(text);
     int nextPart = 0;
-    bool firstLine = true;
+    std::istringstream lines(text);
     std::string raw;
-    while (nextPart < kPartCount && std::getline(in, raw)) {
-        if (firstLine && raw.rfind("\xEF\xBB\xBF", 0) == 0)
-            raw.erase(0, 3);
-        firstLine = false;
+    while (nextPart < kPartCount && std::getline(lines, raw)) {
         if (!raw.empty() && raw.back() == '\r')
             raw.pop_back();
         if (!raw.empty() && raw.front() == '#')
             continue;
 
-        const QString line = decodeSettingsLine(raw);
+        const QString line = decodeSettingsLine(raw, utf8);
         if (const qsizetype at = line.indexOf(xTag); at >= 0)
             settings.xsize = leadingNumber(QStringView(line).mid(at + xTag.size()));
         if (const qsizetype at = line.indexOf(yTag); at >= 0)

@@ -59,12 +59,15 @@ struct SetSettings {
 
 // Reads the settings line by line: "#" starts a comment line, "name=number"
 // defines the next part (at most eight; reading stops after the eighth),
-// "Xsize:" and "Ysize:" anywhere in a line give the sheet size. Lines may be
-// UTF-8 or, from sets made on Windows, Shift-JIS (code page 932).
+// "Xsize:" and "Ysize:" anywhere in a line give the sheet size. The file is
+// UTF-8 when all of it is valid UTF-8 (or it starts with a byte order mark),
+// else Shift-JIS (code page 932) as written on Windows.
 SetSettings parseSettings(std::istream& in);
 
-// A line's bytes as text: UTF-8 when they are valid UTF-8, else code page 932.
-QString decodeSettingsLine(const std::string& bytes);
+// True when all of bytes is valid UTF-8.
+bool isUtf8(const std::string& bytes);
+// A line's bytes as text, in the encoding of its file.
+QString decodeSettingsLine(const std::string& bytes, bool utf8);
 
 // The number at the start of text, read like C's atoi (leading blanks, an
 // optional sign, digits; 0 when there is none) but clamped to the int range.

@@ -7,6 +7,8 @@
 #include <cstdio>
 #include <fstream>
 #include <sstream>
+#include <string>
+#include <vector>
 
 int main(int argc, char** argv) {
     std::string message;
@@ -38,12 +40,16 @@ int main(int argc, char** argv) {
     }
     shell::Runtime runtime(*kit, options);
     int exitStatus = runtime.run();
+    // Every output the command line asked for is there, or the run says which is not.
+    std::vector<std::string> problems = kit->screenshotProblems();
     if (options.recordReplay) {
         std::ofstream out(cl->recordReplayPath, std::ios::binary);
         out << shell::formatReplay(runtime.recordedReplay());
-        if (!out) std::fprintf(stderr, "Game: cannot write %s\n", cl->recordReplayPath.c_str());
+        if (!out) problems.push_back("cannot write " + cl->recordReplayPath);
     }
     if (!cl->dumpStatePath.empty() && !shell::writeStateDump(runtime, cl->dumpStatePath))
-        std::fprintf(stderr, "Game: cannot write %s\n", cl->dumpStatePath.c_str());
+        problems.push_back("cannot write " + cl->dumpStatePath);
+    for (const std::string& p : problems) std::fprintf(stderr, "Game: %s\n", p.c_str());
+    if (!problems.empty() && exitStatus == 0) exitStatus = 3;
     return exitStatus;
 }

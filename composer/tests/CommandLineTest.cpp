@@ -67,16 +67,13 @@ TEST(CommandLine, ReadsComposeOptions)
     EXPECT_EQ(o.out, "o.png");
 }
 
-TEST(CommandLine, ModesAndDisplayNeed)
+TEST(CommandLine, Modes)
 {
     EXPECT_EQ(parse({}).options.mode, Options::Mode::Dialog);
     EXPECT_EQ(parse({"--graphics", "g"}).options.mode, Options::Mode::Dialog);
     EXPECT_EQ(parse({"--help"}).options.mode, Options::Mode::Help);
     EXPECT_EQ(parse({"--version"}).options.mode, Options::Mode::Version);
-    EXPECT_FALSE(needsNoDisplay({"Pastiche", "--graphics", "g"}));
-    EXPECT_TRUE(needsNoDisplay({"Pastiche", "--set", "s", "--out", "o.png"}));
-    EXPECT_TRUE(needsNoDisplay({"Pastiche", "--out=o.png"}));
-    EXPECT_TRUE(needsNoDisplay({"Pastiche", "-h"}));
+    EXPECT_EQ(parse({"--out=o.png", "--set", "s"}).options.mode, Options::Mode::Compose);
 }
 
 TEST(CommandLine, DefaultGraphicsFolder)

@@ -9,10 +9,12 @@
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QGroupBox>
 #include <QLabel>
 #include <QListWidget>
 #include <QProcess>
+#include <QProcessEnvironment>
 #include <QPushButton>
 #include <QTimer>
 
@@ -275,6 +277,7 @@ TEST_F(DialogTest, SaveFailuresAreReported)
     GraphicsFolder g;
     g.writeFile("good/setting.txt", "Xsize:8\nYsize:8\n");
     g.writeFile("nosize/setting.txt", "head=1\n");
+    g.makeDir("nosize/head");
     QTemporaryDir dir;
     auto d = open(g.path());
 
@@ -288,6 +291,181 @@ TEST_F(DialogTest, SaveFailuresAreReported)
     ASSERT_EQ(warnings.size(), 2u);
     EXPECT_TRUE(warnings[1].text.contains("Xsize")) << warnings[1].text.toStdString();
     EXPECT_FALSE(QFile::exists(dir.filePath("out.png")));
+}
+
+// Each failed load says what failed.
+TEST_F(DialogTest, LoadWarningsSayWhatFailed)
+{
+    GraphicsFolder g;
+    g.writeFile("a/setting.txt", "Xsize:8\nYsize:8\nhead=1\n../up=2\nbody=3\n");
+    g.makeDir("a/head");
+    g.writeFile("b/setting.txt", "Xsize:8\nYsize:8\n");
+    auto d = open(g.path());
+    ASSERT_EQ(warnings.size(), 2u);
+    EXPECT_EQ(warnings[0].text, "[ a ] のSetting.txtのパーツ名 [ ../up ] はフォルダ名として使えないため、無視しました。");
+    EXPECT_EQ(warnings[1].text, "[ a ] フォルダ内に パーツのフォルダ [ body ] がありません。");
+
+    // The folder of a listed set goes away before it is chosen.
+    QDir(g.path() + "/b").removeRecursively();
+    chooseSet(*d, "b");
+    ASSERT_EQ(warnings.size(), 3u);
+    EXPECT_EQ(warnings[2].text,
+              "[ b ] フォルダが見つかりません。\n「再読み込み」で画像セットの一覧を読み直してください。");
+}
+
+TEST_F(DialogTest, TooNarrowForTheLeftHalfSaysSo)
+{
+    GraphicsFolder g;
+    g.writeFile("s/setting.txt", "Xsize:1\nYsize:8\n");
+    QTemporaryDir dir;
+    auto d = open(g.path());
+    child<QCheckBox>(*d, "leftHalf")->setChecked(true);
+    EXPECT_FALSE(d->saveTo(dir.filePath("out.png")));
+    ASSERT_EQ(warnings.size(), 1u);
+    EXPECT_EQ(warnings[0].text, "Xsize: 1 の画像は左半分の幅が 0 になるため、「左半分だけ出力」では画像を生成できません。");
+}
+
+TEST_F(DialogTest, ReloadReadsFilesChangedOnDiskAndKeepsTheChoices)
+{
+    GraphicsFolder g;
+    g.writeFile("s/setting.txt", "Xsize:1\nYsize:1\nbody=1\n");
+    g.writeImage("s/body/a.png", test::filled(1, 1, Qt::red));
+    auto d = open(g.path());
+    choose(*d, 1, "a.png");
+    EXPECT_EQ(test::pixelAt(d->composedSheet(), 0, 0), qRgb(255, 0, 0));
+
+    g.writeImage("s/body/a.png", test::filled(1, 1, Qt::blue));
+    g.writeImage("s/body/b.png", test::filled(1, 1, Qt::green));
+    g.writeFile("t/setting.txt", "Xsize:1\nYsize:1\n");
+    child<QPushButton>(*d, "reloadButton")->click();
+    EXPECT_EQ(entries(list(*d, 1)), (QStringList{"[ なし ]", "a.png", "b.png"}));
+    EXPECT_EQ(list(*d, 1)->currentItem()->text(), "a.png");
+    EXPECT_EQ(test::pixelAt(d->composedSheet(), 0, 0), qRgb(0, 0, 255));
+    EXPECT_EQ(child<QComboBox>(*d, "setList")->count(), 2);
+    EXPECT_EQ(child<QComboBox>(*d, "setList")->currentText(), "[s]");
+    EXPECT_TRUE(warnings.empty());
+}
+
+TEST_F(DialogTest, RandomBoxesOfUnusedSlotsAreOffAndDisabled)
+{
+    GraphicsFolder g;
+    g.writeFile("a/setting.txt", "Xsize:1\nYsize:1\nbody=1\nhead=2\n");
+    g.writeFile("b/setting.txt", "Xsize:1\nYsize:1\nbody=1\n");
+    g.makeDir("a/body");
+    g.makeDir("a/head");
+    g.makeDir("b/body");
+    auto d = open(g.path());
+    auto box = [&](int p) { return child<QCheckBox>(*d, "randomBox" + QString::number(p)); };
+    for (int p = 1; p <= kPartCount; ++p) {
+        EXPECT_EQ(box(p)->isEnabled(), p <= 2) << p;
+        EXPECT_EQ(box(p)->isChecked(), p <= 2) << p;
+    }
+    box(1)->setChecked(false);
+    chooseSet(*d, "b");
+    EXPECT_FALSE(box(1)->isChecked());   // the author's choice stays
+    EXPECT_FALSE(box(2)->isEnabled());
+    EXPECT_FALSE(box(2)->isChecked());
+    chooseSet(*d, "a");
+    EXPECT_TRUE(box(2)->isEnabled());
+    EXPECT_TRUE(box(2)->isChecked());
+}
+
+TEST_F(DialogTest, PreviewShowsACheckerboardInAFrame)
+{
+    GraphicsFolder g;
+    g.writeFile("s/setting.txt", "Xsize:40\nYsize:40\nbody=1\n");
+    g.writeImage("s/body/a.png", test::filled(40, 20, Qt::red));   // the lower half stays transparent
+    auto d = open(g.path());
+    choose(*d, 1, "a.png");
+    child<QCheckBox>(*d, "doubleSize")->setChecked(false);
+    // The preview fills the scroll area; the sheet is centred in it.
+    const QImage shot = child<QWidget>(*d, "preview")->grab().toImage();
+    const int left = (shot.width() - 40) / 2, top = (shot.height() - 40) / 2;
+    EXPECT_EQ(shot.pixel(left + 1, top + 1), qRgb(255, 0, 0));
+    EXPECT_EQ(shot.pixel(left + 1, top + 21), qRgb(255, 255, 255));       // checker squares of 8 pixels
+    EXPECT_EQ(shot.pixel(left + 9, top + 21), qRgb(204, 204, 204));
+    EXPECT_EQ(shot.pixel(left - 1, top + 30), qRgb(96, 96, 96));           // the frame
+    EXPECT_EQ(shot.pixel(left + 40, top + 30), qRgb(96, 96, 96));
+}
+
+TEST_F(DialogTest, SaveSuggestsANameFromTheSetAndTheParts)
+{
+    auto d = open(QStringLiteral(PASTICHE_SAMPLE_GRAPHICS));
+    EXPECT_EQ(d->suggestedFileName(), "デフォルト.png");
+    choose(*d, 1, "red.png");
+    choose(*d, 3, "long.png");
+    EXPECT_EQ(d->suggestedFileName(), "デフォルト_red_long.png");
+
+    QString offered;
+    QTimer::singleShot(0, [&] {
+        auto* fileDialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+        ASSERT_NE(fileDialog, nullptr);
+        offered = QFileInfo(fileDialog->selectedFiles().value(0)).fileName();
+        fileDialog->reject();
+    });
+    d->generate();
+    EXPECT_EQ(offered, "デフォルト_red_long.png");
+}
+
+// The built program: the command line never needs a display, the dialog says
+// when there is none, and --screenshot never waits for a warning to be closed.
+class ProgramTest : public testing::Test {
+protected:
+    struct Result {
+        int status = -1;
+        QString err;
+    };
+    static Result run(const QStringList& args, bool display)
+    {
+        QProcess process;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
+            env.remove(name);
+        if (display)
+            env.insert("QT_QPA_PLATFORM", "offscreen");
+        process.setProcessEnvironment(env);
+        process.start(QStringLiteral(PASTICHE_EXE), args);
+        if (!process.waitForFinished(60000)) {
+            process.kill();
+            process.waitForFinished();
+            return {};
+        }
+        return {process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1,
+                QString::fromUtf8(process.readAllStandardError())};
+    }
+};
+
+TEST_F(ProgramTest, CommandLineWorksWithoutADisplay)
+{
+    GraphicsFolder g;
+    g.writeFile("s/setting.txt", "Xsize:1\nYsize:1\nbody=1\n");
+    g.writeImage("s/body/a.png", test::filled(1, 1, Qt::red));
+    QTemporaryDir dir;
+
+    const Result missingOut = run({"--graphics", g.path(), "--set", "s", "--part", "1=a.png"}, false);
+    EXPECT_EQ(missingOut.status, 2);
+    EXPECT_TRUE(missingOut.err.contains("--set, --part and --half need --out FILE")) << missingOut.err.toStdString();
+    EXPECT_TRUE(missingOut.err.contains("Usage:"));
+
+    const Result composed =
+        run({"--graphics", g.path(), "--set", "s", "--part", "1=a.png", "--out", dir.filePath("o.png")}, false);
+    EXPECT_EQ(composed.status, 0) << composed.err.toStdString();
+    EXPECT_EQ(QImage(dir.filePath("o.png")).pixel(0, 0), qRgb(255, 0, 0));
+
+    const Result dialog = run({"--graphics", g.path()}, false);
+    EXPECT_EQ(dialog.status, 1);
+    EXPECT_TRUE(dialog.err.contains("there is no display")) << dialog.err.toStdString();
+}
+
+TEST_F(ProgramTest, ScreenshotDoesNotWaitForAWarning)
+{
+    GraphicsFolder g;
+    g.makeDir("first-without-settings/body");
+    QTemporaryDir dir;
+    const Result shot = run({"--graphics", g.path(), "--screenshot", dir.filePath("shot.png")}, true);
+    EXPECT_EQ(shot.status, 0) << shot.err.toStdString();
+    EXPECT_TRUE(shot.err.contains("Setting.txtがありません")) << shot.err.toStdString();
+    EXPECT_FALSE(QImage(dir.filePath("shot.png")).isNull());
 }
 
 }  // namespace

@@ -68,6 +68,57 @@ TEST_F(LayerStackTest, BlendsByPerPixelAlpha)
     EXPECT_TRUE(near(pixelAt(sheet, 1, 0), qRgba(0, 0, 255, 128))) << std::hex << pixelAt(sheet, 1, 0);
 }
 
+// One layer over the empty sheet comes out exactly as it is, however faint its
+// pixels: composing must not round them through premultiplied 8-bit values.
+TEST_F(LayerStackTest, OneLayerKeepsItsFaintPixels)
+{
+    const std::vector<QRgb> pixels{qRgba(250, 10, 10, 10), qRgba(10, 200, 30, 3), qRgba(1, 2, 3, 1),
+                                   qRgba(200, 100, 50, 128), qRgba(9, 8, 7, 255), kClear};
+    QImage part(int(pixels.size()), 1, QImage::Format_ARGB32);
+    for (int x = 0; x < part.width(); ++x)
+        part.setPixel(x, 0, pixels[size_t(x)]);
+    g.writeImage("set/only/a.png", part);
+    load("Xsize:6\nYsize:1\nonly=1\n");
+    ASSERT_TRUE(stack.select(0, "a.png").mainLoaded);
+    EXPECT_EQ(pixelsOf(stack.compose(false)), pixels);
+
+    // ... and so does the saved file.
+    const QString saved = QDir(g.path()).filePath("out.png");
+    ASSERT_TRUE(writeSheetPng(stack.compose(false), saved));
+    EXPECT_EQ(pixelsOf(QImage(saved)), pixels);
+}
+
+TEST_F(LayerStackTest, FaintOverFaintKeepsItsColour)
+{
+    g.writeImage("set/base/a.png", row({qRgba(250, 10, 10, 10)}));
+    g.writeImage("set/top/a.png", row({qRgba(250, 10, 10, 10)}));
+    load("Xsize:1\nYsize:1\nbase=1\ntop=2\n");
+    stack.select(0, "a.png");
+    stack.select(1, "a.png");
+    // Two layers of the same colour: the colour stays, the alpha adds up.
+    EXPECT_EQ(pixelsOf(stack.compose(false)), (std::vector<QRgb>{qRgba(250, 10, 10, 20)}));
+}
+
+// Every part the size cap allows is read, also one whose decoded pixels pass
+// the image reader's own default limit of 128 MB: a 16-bit PNG decodes at 8
+// bytes a pixel, 4200 x 4200 x 8 bytes is 135 MB.
+TEST_F(LayerStackTest, LargePartsUpToTheSizeCapAreRead)
+{
+    QImage image(4200, 4200, QImage::Format_RGBA64);
+    image.fill(QColor(10, 20, 30, 40));
+    g.writeImage("set/big/large.png", image);
+    image = QImage();
+    g.writeImage("set/big/wide.png", filled(kMaxSheetSide + 1, 1, Qt::red));
+    load("Xsize:2\nYsize:2\nbig=1\n");
+    const LayerStack::Selection large = stack.select(0, "large.png");
+    EXPECT_TRUE(large.mainLoaded) << large.mainError.toStdString();
+    EXPECT_EQ(pixelsOf(stack.compose(false)), std::vector<QRgb>(4, qRgba(10, 20, 30, 40)));
+
+    const LayerStack::Selection wide = stack.select(0, "wide.png");
+    EXPECT_FALSE(wide.mainLoaded);
+    EXPECT_EQ(wide.mainError, "8193 x 1 pixels is larger than 8192 x 8192");
+}
+
 // Part images whose first pixel is transparent by a transparent colour
 // rather than by an alpha channel, and whose second pixel is green.
 struct ColourKeyCase {

@@ -77,6 +77,11 @@ INSTANTIATE_TEST_SUITE_P(
                   "\xEF\xBB\xBF頭=1\r\nXsize:20\r\nYsize:30", {{0, "頭", 1}}, 20, 30},
         ParseCase{"Shift-JIS part names", "\x93\xaa=1\n\x8f\xe3\x94\xbc\x90\x67=2\n",
                   {{0, "頭", 1}, {1, "上半身", 2}}, 0, 0},
+        // "ﾃｩ" in Shift-JIS is C3 A9, which alone would be a valid UTF-8 "é":
+        // the encoding is decided for the whole file.
+        ParseCase{"a Shift-JIS line that looks like UTF-8", "\xc3\xa9=1\n\x93\xaa=2\n",
+                  {{0, "ﾃｩ", 1}, {1, "頭", 2}}, 0, 0},
+        ParseCase{"a UTF-8 file stays UTF-8", "é=1\n頭=2\n", {{0, "é", 1}, {1, "頭", 2}}, 0, 0},
         // 0x5C, a backslash in ASCII, is the second byte of "表" and "ソ".
         ParseCase{"Shift-JIS trail bytes are not separators", "\x95\x5c=1\n\x83\x5c=2\n",
                   {{0, "表", 1}, {1, "ソ", 2}}, 0, 0},

@@ -24,6 +24,7 @@ enum TileAttribute : int32_t {
     kBlockUp = 0x08,
     kUpperLevel = 0x10,     // drawn above the characters
     kQuarterMode = 0x20,    // the four low bits block quarters instead of edges
+    kBush = 0x40,           // characters standing in it show their feet faded
     kCounter = 0x80,        // the confirm key reaches across it
     kMiddleLevel = 0x100,   // drawn row by row between the characters (int32 attributes only)
 };

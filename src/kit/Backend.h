@@ -13,6 +13,7 @@ struct WindowSettings {
     bool windowed = true;
     bool softwareRenderer = false;
     double magnification = 1.0;
+    bool integerScale = false;  // show the picture at whole multiples only (letterboxed)
 };
 
 class Backend {
@@ -26,6 +27,7 @@ public:
     virtual void present(const uint32_t* argb640x480) = 0;
     virtual void setTitle(const std::string& utf8) = 0;
     virtual void setWindowed(bool windowed) = 0;
+    // Window size 640 x 480 times m; in full screen the picture is always scaled to fit.
     virtual void setMagnification(double m) = 0;
     virtual double magnification() const = 0;
     virtual void usableScreenSize(int* w, int* h) const = 0;

@@ -5,19 +5,31 @@
 namespace kit {
 
 bool HeadlessBackend::pump(DeviceState& d) {
-    last_ = &d;
     while (next_ < script_.events.size() && script_.events[next_].frame <= frame_) {
-        if (!applyInputEvent(script_.events[next_], d)) closing_ = true;
+        if (!applyInputEvent(script_.events[next_], held_)) closing_ = true;
         ++next_;
     }
+    // Held state is reported afresh; wheel notches and typed text are handed over once.
+    d.keys = held_.keys;
+    d.padUp = held_.padUp;
+    d.padDown = held_.padDown;
+    d.padLeft = held_.padLeft;
+    d.padRight = held_.padRight;
+    d.padButtons = held_.padButtons;
+    d.mouseX = held_.mouseX;
+    d.mouseY = held_.mouseY;
+    d.mouseButtons = held_.mouseButtons;
+    d.active = held_.active;
+    d.wheel += held_.wheel;
+    held_.wheel = 0;
+    d.typed += held_.typed;
+    held_.typed.clear();
     return !closing_;
 }
 
 void HeadlessBackend::setMousePos(int x, int y) {
-    if (last_) {
-        last_->mouseX = x;
-        last_->mouseY = y;
-    }
+    held_.mouseX = x;
+    held_.mouseY = y;
 }
 
 int HeadlessBackend::messageBox(const std::string& title, const std::string& text, bool) {

@@ -35,7 +35,8 @@ private:
     int frame_ = 1;
     bool closing_ = false;
     double magnification_ = 1.0;
-    DeviceState* last_ = nullptr;
+    // What the script has pressed so far; reported at every pump as a device would.
+    DeviceState held_;
 };
 
 } // namespace kit

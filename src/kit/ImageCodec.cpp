@@ -1,6 +1,7 @@
 // Image decoding (SDL2_image; the format is recognised by its first bytes) and
 // PNG writing (libpng).
 #include "kit/GraphInternal.h"
+#include "kit/ImageFile.h"
 
 #include <SDL.h>
 #include <SDL_image.h>
@@ -87,6 +88,11 @@ bool decodeImage(const void* data, size_t size, int* w, int* h, std::vector<uint
     SDL_UnlockSurface(conv);
     SDL_FreeSurface(conv);
     return true;
+}
+
+bool imageFileSize(const void* data, size_t size, int* w, int* h) {
+    std::vector<uint32_t> pixels;
+    return decodeImage(data, size, w, h, &pixels);
 }
 
 bool writePng(const std::string& path, const uint32_t* px, int w, int h, int stride, int level) {

@@ -2,6 +2,7 @@
 
 #include "kit/Encoding.h"
 #include "kit/HeadlessBackend.h"
+#include "kit/KeyCodes.h"
 #include "kit/SdlBackend.h"
 
 #include <ctime>
@@ -37,6 +38,14 @@ std::unique_ptr<Kit> Kit::create(KitOptions options, std::string* error) {
         backend = std::make_unique<SdlBackend>();
         clock = std::make_unique<RealClock>();
     }
+    for (const auto& shot : options.screenshots)
+        if (options.maxFrames > 0 && shot.frame > options.maxFrames) {
+            if (error)
+                *error = "the screenshot at frame " + std::to_string(shot.frame) + " (" + shot.path +
+                         ") comes after the last frame of the run, " + std::to_string(options.maxFrames) +
+                         " (see --frames)";
+            return nullptr;
+        }
     std::unique_ptr<Kit> kit(new Kit(std::move(options), std::move(backend), std::move(clock)));
     if (!kit->folder_.valid()) {
         if (error) *error = "game folder not found: " + kit->options_.gameFolder;
@@ -57,8 +66,12 @@ Kit::Kit(KitOptions options, std::unique_ptr<Backend> backend, std::unique_ptr<C
 
 Kit::~Kit() { end(); }
 
-int Kit::init(const WindowSettings& settings) {
+int Kit::init(const WindowSettings& requested) {
     if (initialised_) return 0;
+    WindowSettings settings = requested;
+    settings.integerScale = settings.integerScale || options_.integerScale;
+    windowed_ = settings.windowed;
+    windowTitle_ = settings.titleUtf8;
     if (!backend_->open(settings)) {
         backend_->close();
         return -1;
@@ -73,15 +86,33 @@ void Kit::end() {
     initialised_ = false;
 }
 
-void Kit::setWindowTitle(std::string_view cp932) { backend_->setTitle(cp932ToUtf8(cp932)); }
-void Kit::setWindowMode(bool windowed) { backend_->setWindowed(windowed); }
+void Kit::setWindowTitle(std::string_view cp932) {
+    windowTitle_ = cp932ToUtf8(cp932);
+    backend_->setTitle(windowTitle_);
+}
+
+void Kit::setWindowMode(bool windowed) {
+    windowed_ = windowed;
+    backend_->setWindowed(windowed);
+}
 
 int Kit::processMessages() {
     if (!endRequested_ && !backend_->pump(devices_)) endRequested_ = true;
     textEntries_.feed(devices_);
     // The input method is on only while an entry takes text.
     backend_->setTextInput(textEntries_.active() != 0);
+    takeWindowKeys();
     return endRequested_ ? -1 : 0;
+}
+
+void Kit::takeWindowKeys() {
+    auto& k = devices_.keys;
+    const bool alt = k[key::LeftAlt] || k[key::RightAlt];
+    const bool enter = k[key::Return] || k[key::NumpadEnter];
+    if (alt && enter && !altEnterHeld_ && initialised_) setWindowMode(!windowed_);
+    altEnterHeld_ = alt && enter;
+    // With Alt held, Enter belongs to the window: it must not also confirm in the game.
+    if (alt) k[key::Return] = k[key::NumpadEnter] = 0;
 }
 
 void Kit::flip() { backend_->present(graphics_.backBuffer()); }
@@ -89,9 +120,20 @@ void Kit::flip() { backend_->present(graphics_.backBuffer()); }
 void Kit::frameDone() {
     ++frame_;
     for (const auto& s : options_.screenshots)
-        if (s.frame == frame_) graphics_.saveDrawScreenPng(0, 0, 640, 480, s.path, 6);
+        if (s.frame == frame_ && !graphics_.saveDrawScreenPng(0, 0, 640, 480, s.path, 6))
+            outputProblems_.push_back("cannot write the screenshot of frame " + std::to_string(s.frame) + " to " +
+                                      s.path);
     if (options_.maxFrames > 0 && frame_ >= options_.maxFrames) endRequested_ = true;
     backend_->beginFrame(frame_ + 1);
+}
+
+std::vector<std::string> Kit::screenshotProblems() const {
+    std::vector<std::string> out = outputProblems_;
+    for (const auto& s : options_.screenshots)
+        if (s.frame > frame_)
+            out.push_back("the run ended after frame " + std::to_string(frame_) + ", before the screenshot of frame " +
+                          std::to_string(s.frame) + " (" + s.path + ")");
+    return out;
 }
 
 void Kit::waitMs(int ms) {

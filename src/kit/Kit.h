@@ -36,6 +36,7 @@ struct KitOptions {
     };
     std::vector<Screenshot> screenshots;
     bool noWait = false;                 // do not pace (waits return at once)
+    bool integerScale = false;           // the window shows the picture at whole multiples only
     std::optional<LocalTime> fixedTime;  // headless date and time at the start
     int64_t headlessStartTick = 1000000; // the virtual clock's first reading
 };
@@ -57,7 +58,10 @@ public:
     bool headless() const { return backend_->headless(); }
     bool initialised() const { return initialised_; }
     void setWindowTitle(std::string_view cp932);
+    const std::string& windowTitle() const { return windowTitle_; }  // UTF-8, as last set
+    // Window (true) or full screen. Alt+Enter switches between them at any time.
     void setWindowMode(bool windowed);
+    bool windowed() const { return windowed_; }
     void setWindowMagnification(double m) { backend_->setMagnification(m); }
     double windowMagnification() const { return backend_->magnification(); }
     void usableScreenSize(int* w, int* h) const { backend_->usableScreenSize(w, h); }
@@ -66,6 +70,7 @@ public:
 
     // --- messages, frames ---
     // Collects window events and input. 0 normally, -1 once the window is being closed (and from then on).
+    // Alt+Enter is handled here: it switches full screen, and its Enter is not seen by the game.
     int processMessages();
     bool endRequested() const { return endRequested_; }
     // Presents the back buffer; its contents stay.
@@ -74,6 +79,9 @@ public:
     // screenshots are written, and the frame limit is checked.
     void frameDone();
     int framesDone() const { return frame_; }
+    // The screenshots asked for that were not written: writes that failed, and
+    // (once the run is over) frames the run never reached.
+    std::vector<std::string> screenshotProblems() const;
 
     // --- time ---
     int64_t nowMs() { return clock_->nowMs(); }
@@ -111,6 +119,7 @@ public:
     }
 
 private:
+    void takeWindowKeys();
     Kit(KitOptions options, std::unique_ptr<Backend> backend, std::unique_ptr<Clock> clock);
 
     KitOptions options_;
@@ -125,9 +134,13 @@ private:
     DeviceState devices_;
     bool initialised_ = false;
     bool endRequested_ = false;
+    bool windowed_ = true;
+    bool altEnterHeld_ = false;
+    std::string windowTitle_;
     int frame_ = 0;
     bool logEnabled_ = false;
     std::vector<MessageBoxRecord> messageBoxes_;
+    std::vector<std::string> outputProblems_;  // screenshots that could not be written
 };
 
 } // namespace kit

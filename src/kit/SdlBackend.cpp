@@ -1,30 +1,60 @@
 #include "kit/SdlBackend.h"
 
 #include "kit/KeyCodes.h"
+#include "kit/WindowIcon.h"
 
 #include <SDL.h>
+#include <SDL_image.h>
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 
 namespace kit {
+
+namespace {
+
+// The name the desktop knows the player by (X11 window class, Wayland app id),
+// matching its installed Game.desktop. A user's own setting wins.
+constexpr const char* kAppId = "Game";
+
+void nameTheApplication() {
+    for (const char* var : {"SDL_VIDEO_X11_WMCLASS", "SDL_VIDEO_WAYLAND_WMCLASS"}) setenv(var, kAppId, 0);
+    SDL_SetHint(SDL_HINT_APP_NAME, kAppId);
+}
+
+void setIcon(SDL_Window* window) {
+    SDL_RWops* rw = SDL_RWFromConstMem(kWindowIconPng, (int)kWindowIconPngSize);
+    if (SDL_Surface* icon = rw ? IMG_Load_RW(rw, 1) : nullptr) {
+        SDL_SetWindowIcon(window, icon);
+        SDL_FreeSurface(icon);
+    }
+}
+
+} // namespace
 
 SdlBackend::~SdlBackend() { close(); }
 
 bool SdlBackend::open(const WindowSettings& s) {
+    nameTheApplication();
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_GAMECONTROLLER | SDL_INIT_EVENTS) != 0) return false;
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
     windowed_ = s.windowed;
     magnification_ = s.magnification > 0 ? s.magnification : 1.0;
-    Uint32 flags = SDL_WINDOW_ALLOW_HIGHDPI;
+    Uint32 flags = SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_RESIZABLE;
     if (!windowed_) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
     window_ = SDL_CreateWindow(s.titleUtf8.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                                (int)std::lround(640 * magnification_), (int)std::lround(480 * magnification_), flags);
     if (!window_) return false;
+    SDL_SetWindowMinimumSize(window_, 320, 240);
+    setIcon(window_);
     renderer_ = SDL_CreateRenderer(window_, -1, s.softwareRenderer ? SDL_RENDERER_SOFTWARE : 0);
     if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
     if (!renderer_) return false;
+    // The 640 x 480 picture keeps its shape in any window or screen: scaled to fit
+    // with black bars, by whole multiples when asked.
     SDL_RenderSetLogicalSize(renderer_, 640, 480);
+    SDL_RenderSetIntegerScale(renderer_, s.integerScale ? SDL_TRUE : SDL_FALSE);
     texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, 640, 480);
     if (!texture_) return false;
     openController();
@@ -62,6 +92,14 @@ void SdlBackend::openController() {
     }
 }
 
+void SdlBackend::controllerRemoved(int instanceId) {
+    // Another pad taking over when the one in use goes away.
+    if (!pad_ || SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(pad_)) != instanceId) return;
+    SDL_GameControllerClose(pad_);
+    pad_ = nullptr;
+    openController();
+}
+
 bool SdlBackend::pump(DeviceState& d) {
     SDL_Event e;
     while (SDL_PollEvent(&e)) {
@@ -71,6 +109,7 @@ bool SdlBackend::pump(DeviceState& d) {
                 if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) d.active = true;
                 if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) d.active = false;
                 if (e.window.event == SDL_WINDOWEVENT_CLOSE) closing_ = true;
+                if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED && windowed_) windowResized(e.window.data1, e.window.data2);
                 break;
             case SDL_MOUSEWHEEL: d.wheel += e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -e.wheel.y : e.wheel.y; break;
             case SDL_MOUSEMOTION: d.mouseX = e.motion.x; d.mouseY = e.motion.y; break;
@@ -85,13 +124,7 @@ bool SdlBackend::pump(DeviceState& d) {
                 if (int code = key::fromSdlScancode(e.key.keysym.scancode)) d.keyPresses.push_back((uint8_t)code);
                 break;
             case SDL_CONTROLLERDEVICEADDED: openController(); break;
-            case SDL_CONTROLLERDEVICEREMOVED:
-                if (pad_ && !SDL_GameControllerGetAttached(pad_)) {
-                    SDL_GameControllerClose(pad_);
-                    pad_ = nullptr;
-                    openController();
-                }
-                break;
+            case SDL_CONTROLLERDEVICEREMOVED: controllerRemoved(e.cdevice.which); break;
             default: break;
         }
     }
@@ -159,6 +192,11 @@ void SdlBackend::setMagnification(double m) {
     if (window_ && windowed_) SDL_SetWindowSize(window_, (int)std::lround(640 * m), (int)std::lround(480 * m));
 }
 
+void SdlBackend::windowResized(int w, int h) {
+    // A window the user resized shows the picture at the scale that fits it.
+    if (w > 0 && h > 0) magnification_ = std::min(w / 640.0, h / 480.0);
+}
+
 void SdlBackend::usableScreenSize(int* w, int* h) const {
     SDL_Rect r{0, 0, 1024, 768};
     int display = window_ ? SDL_GetWindowDisplayIndex(window_) : 0;
@@ -173,15 +211,10 @@ void SdlBackend::setMouseCursorVisible(bool visible) { SDL_ShowCursor(visible ? 
 
 void SdlBackend::setMousePos(int x, int y) {
     if (!window_ || !renderer_) return;
-    SDL_Rect vp;
-    float sx = 1, sy = 1;
-    SDL_RenderGetViewport(renderer_, &vp);
-    SDL_RenderGetScale(renderer_, &sx, &sy);
-    int ww = 0, wh = 0, pw = 0, ph = 0;
-    SDL_GetWindowSize(window_, &ww, &wh);
-    SDL_GetRendererOutputSize(renderer_, &pw, &ph);
-    double dpi = (pw > 0) ? (double)ww / pw : 1.0;  // output pixels -> window coordinates
-    SDL_WarpMouseInWindow(window_, (int)std::lround((vp.x + x) * sx * dpi), (int)std::lround((vp.y + y) * sy * dpi));
+    // Back-buffer pixels to window coordinates, through the scale and the black bars.
+    int wx = 0, wy = 0;
+    SDL_RenderLogicalToWindow(renderer_, (float)x, (float)y, &wx, &wy);
+    SDL_WarpMouseInWindow(window_, wx, wy);
 }
 
 int SdlBackend::messageBox(const std::string& title, const std::string& text, bool okCancel) {

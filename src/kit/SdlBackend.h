@@ -31,6 +31,8 @@ public:
 
 private:
     void openController();
+    void controllerRemoved(int instanceId);
+    void windowResized(int w, int h);
     SDL_Window* window_ = nullptr;
     SDL_Renderer* renderer_ = nullptr;
     SDL_Texture* texture_ = nullptr;

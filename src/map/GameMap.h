@@ -71,7 +71,8 @@ public:
     int panorama = 0;
     // Set by the tile attribute command; the next frame recomputes the draw levels.
     bool tileAttributesChanged = false;
-    // The tile set changed in this frame: every character sprite reloads (cleared at the frame's end).
+    // Set when the tile set changed or a game was loaded: every character sprite
+    // loads its graphic again when the map is next drawn.
     bool graphicsChanged = false;
 
 private:

@@ -62,6 +62,14 @@ bool GraphicCache::load(std::string_view name, int a, int b, Grid grid) {
     return true;
 }
 
+std::vector<std::string> GraphicCache::names() const {
+    std::vector<std::string> v;
+    v.reserve(slots_.size());
+    for (const Slot& s : slots_) v.push_back(s.name);
+    std::sort(v.begin(), v.end());
+    return v;
+}
+
 void GraphicCache::releaseAll() {
     for (Slot& s : slots_) free(s);
     slots_.clear();

@@ -47,6 +47,8 @@ public:
     // Size of the whole image of a slot.
     bool imageSize(int slot, int* w, int* h) const;
     size_t size() const { return slots_.size(); }
+    // The cached names, sorted.
+    std::vector<std::string> names() const;
 
 private:
     struct Slot {

@@ -41,6 +41,7 @@ public:
     // 32-pixel tiles at scale 1, or 16-pixel tiles drawn doubled.
     void setGeometry(int tileSize, int scale);
     int tileSize() const { return ts_; }
+    int scale() const { return scale_; }
 
     // The tile-set images are loaded again on the next lower pass (after the cache was released).
     void forgetGraphics();

@@ -3,6 +3,7 @@
 // map, the lower tiles, pictures above them, characters interleaved with rows of
 // middle tiles by depth, the upper tiles, fog. The parts other subsystems draw
 // are hooks, empty until those subsystems fill them.
+#include "map/CharacterSprite.h"
 #include "map/DepthSorter.h"
 #include "map/GraphicCache.h"
 #include "map/MapRenderer.h"
@@ -19,11 +20,15 @@ class ErrorReporter;
 
 namespace map {
 
+class Characters;
 class GameMap;
+class WorldHost;
+struct Character;
+struct MoveRules;
 
 class MapView {
 public:
-    MapView(kit::Kit& kit, core::ErrorReporter& errors) : cache(kit), renderer(kit, cache, errors) {}
+    MapView(kit::Kit& kit, core::ErrorReporter& errors) : cache(kit), renderer(kit, cache, errors), kit_(kit) {}
 
     // After a map set-up, a loaded save or a rebuilt screen: every image is
     // released and loaded again by the next draw.
@@ -32,8 +37,10 @@ public:
         renderer.forgetGraphics();
     }
     void refreshDrawLevels(const GameMap& map);
-    // Draws the map screen (nothing before a map is loaded).
-    void draw(const GameMap& map);
+    // The sprites start over (at every map set-up): each loads its graphic again.
+    void resetSprites();
+    // Draws the map screen with its characters (nothing before a map is loaded).
+    void draw(const GameMap& map, Characters& cast, const MoveRules& rules, WorldHost& host);
 
     GraphicCache cache;
     MapRenderer renderer;
@@ -41,10 +48,14 @@ public:
 
     // Filled by later subsystems.
     std::function<void()> drawPanorama, drawPicturesBelowMap, drawPicturesAboveLower, drawFog;
-    // The characters of this frame (map events in list order, hero, followers)
-    // and how to draw the one at an index.
-    std::vector<SortEntry> sprites;
-    std::function<void(int index)> drawSprite;
+
+private:
+    kit::Kit& kit_;
+    // One sprite per map event (in map order), then the hero and the five followers.
+    std::vector<CharacterSprite> sprites_;
+    // This frame's characters in the order the depth sort takes them.
+    std::vector<SortEntry> entries_;
+    std::vector<Character*> drawn_;
 };
 
 // Map set-up with what the screen needs: the map is loaded and applied, the

@@ -2,7 +2,9 @@
 
 #include <CLI/CLI.hpp>
 
+#include <climits>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <regex>
 #include <sstream>
@@ -21,6 +23,23 @@ std::optional<kit::LocalTime> parseTime(const std::string& s) {
     return t;
 }
 
+// A count from 1 to INT_MAX written as plain digits.
+std::optional<int> positiveWholeNumber(const std::string& s) {
+    if (s.empty() || s.size() > 10 || s.find_first_not_of("0123456789") != std::string::npos) return std::nullopt;
+    const long long n = std::stoll(s);
+    if (n < 1 || n > INT_MAX) return std::nullopt;
+    return (int)n;
+}
+
+// The folder a file is to be written into must be there before the run starts,
+// so that an output never goes missing without a word after a long run.
+std::optional<std::string> missingFolder(const std::string& option, const std::string& path) {
+    const std::filesystem::path folder = std::filesystem::path(path).parent_path();
+    std::error_code ec;
+    if (folder.empty() || std::filesystem::is_directory(folder, ec)) return std::nullopt;
+    return option + " " + path + ": the folder '" + folder.string() + "' does not exist";
+}
+
 } // namespace
 
 std::optional<CommandLine> parseCommandLine(int argc, char** argv, std::string* message, int* status) {
@@ -32,11 +51,14 @@ std::optional<CommandLine> parseCommandLine(int argc, char** argv, std::string* 
     app.add_option("mode", positional, "\"Test_Of_Main\" selects test play");
     app.add_option("--game", cl.kit.gameFolder, "game folder (default: the current folder)");
     app.add_flag("--headless", cl.kit.headless, "no window: virtual clock, scripted input");
-    app.add_option("--frames", cl.kit.maxFrames, "run this many frames, then end normally")->check(CLI::PositiveNumber);
+    std::string frames;
+    app.add_option("--frames", frames, "run this many frames, then end normally");
     app.add_option("--input", cl.inputScriptPath, "scripted input (headless)");
     app.add_option("--screenshot", shots, "FRAME:PATH - write the frame as PNG after that frame");
     app.add_option("--dump-state", cl.dumpStatePath, "write the game state as JSON at exit");
     app.add_flag("--no-wait", cl.kit.noWait, "do not pace frames");
+    app.add_flag("--integer-scale", cl.kit.integerScale,
+                 "show the picture only at whole multiples of its size (sharper pixels, wider black bars)");
     app.add_option("--time", time, "YYYY-MM-DDTHH:MM:SS: the local date and time the game sees");
     app.add_option("--record-replay", cl.recordReplayPath, "write the replay log of the run at exit");
     app.add_option("--replay", cl.replayPath, "play a recorded replay log from the start of the game");
@@ -58,18 +80,23 @@ std::optional<CommandLine> parseCommandLine(int argc, char** argv, std::string* 
     };
     if (positional.size() > 1) return fail("only one mode word is allowed (\"Test_Of_Main\")");
     cl.testMode = positional.size() == 1 && positional[0] == "Test_Of_Main";
-    for (const std::string& s : shots) {
-        size_t colon = s.find(':');
-        int frame = 0;
-        try {
-            frame = colon == std::string::npos ? 0 : std::stoi(s.substr(0, colon));
-        } catch (...) {
-            frame = 0;
-        }
-        if (colon == std::string::npos || frame <= 0 || colon + 1 >= s.size())
-            return fail("--screenshot wants FRAME:PATH with FRAME >= 1, got '" + s + "'");
-        cl.kit.screenshots.push_back({frame, s.substr(colon + 1)});
+    if (!frames.empty()) {
+        const auto n = positiveWholeNumber(frames);
+        if (!n) return fail("--frames wants a whole number from 1 to 2147483647, got '" + frames + "'");
+        cl.kit.maxFrames = *n;
     }
+    for (const std::string& s : shots) {
+        const size_t colon = s.find(':');
+        const auto frame = colon == std::string::npos ? std::nullopt : positiveWholeNumber(s.substr(0, colon));
+        if (!frame || colon + 1 >= s.size())
+            return fail("--screenshot wants FRAME:PATH with FRAME a whole number from 1 to 2147483647, got '" + s + "'");
+        const std::string path = s.substr(colon + 1);
+        if (auto why = missingFolder("--screenshot", path)) return fail(*why);
+        cl.kit.screenshots.push_back({*frame, path});
+    }
+    for (const auto& [option, path] : {std::pair<const char*, const std::string&>{"--dump-state", cl.dumpStatePath},
+                                       {"--record-replay", cl.recordReplayPath}})
+        if (auto why = missingFolder(option, path)) return fail(*why);
     if (!time.empty()) {
         auto t = parseTime(time);
         if (!t) return fail("--time wants YYYY-MM-DDTHH:MM:SS, got '" + time + "'");

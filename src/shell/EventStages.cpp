@@ -11,6 +11,7 @@
 #include "event/StringOperation.h"
 #include "event/VariableOperations.h"
 #include "kit/Kit.h"
+#include "shell/CharacterCommands.h"
 #include "shell/Runtime.h"
 
 #include <algorithm>
@@ -54,13 +55,15 @@ void Runtime::wireEvents() {
     event::installPartyAndEffects(commands, gameState);
     event::installInternetAccess(commands);
     installWindowCommands(commands, messages, gameState);
+    installCharacterCommands(commands, world, gameState);
     // A window waiting for an interpreter must not outlive it.
     events.onInterpreterGone = [this](const event::Interpreter* in) { messages.forgetOwner(in); };
-    gameMap.onSetUp = [this](map::GameMap&) { events.buildParallelRunners(); };
+    world.map.onSetUp = [this](map::GameMap&) { events.buildParallelRunners(); };
     stages.set(UpdateStage::Interpreters, [this] { events.runFrame(); });
     stages.set(DrawPass::TextEntry, [this] { drawTextEntries(); });
     stages.set(UpdateStage::SceneRebuild, [this] {
-        mapView.releaseGraphics();
+        world.view.releaseGraphics();
+        world.view.resetSprites();
         messages.reloadWindowGraphics();
     });
 }

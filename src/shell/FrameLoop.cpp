@@ -17,8 +17,12 @@ void Runtime::frameLoop() {
             return;
         }
         for (size_t i = frameStartHistory.size() - 1; i > 0; --i) frameStartHistory[i] = frameStartHistory[i - 1];
-        frameStartHistory[0] = kit.nowMs();
+        const int64_t start = kit.nowMs();
+        frameStartHistory[0] = start;
         frameStep();
+        // A frame step cut short by an event command still leaves its update time
+        // (not its start time) for the event-time gauge.
+        if (frameStartHistory[0] == start) frameStartHistory[0] = kit.nowMs() - start;
         stages.run(UpdateStage::FunctionKeys);
         kit.frameDone();
         if (session.runState != core::kRunning) {
@@ -71,7 +75,6 @@ void Runtime::frameStep() {
         if (input.replayFaster.held) speed /= 5;
     }
     if (clock.shouldDraw(speed, session.drawSuspended)) drawFrame();
-    gameMap.graphicsChanged = false;
 }
 
 void Runtime::drawFrame() {

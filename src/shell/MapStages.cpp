@@ -1,14 +1,49 @@
 // The map's part of the frame: placing the party on the start map, the draw
-// levels after a tile attribute change, the map's own update and the map view.
+// levels after a tile attribute change, the map update with its events, the
+// hero with the followers and the camera, and the map view.
 #include "kit/Kit.h"
 #include "shell/Runtime.h"
 
 namespace shell {
 
+map::MoveRules Runtime::characterRules() const {
+    using data::GameInfo;
+    map::MoveRules r;
+    r.tileSize = session.tileSize;
+    r.frameStep = session.frameStep;
+    r.patterns = gameInfo.option(GameInfo::AnimationPatterns) == 5 ? 5 : 3;
+    r.eightDirGraphics = gameInfo.option(GameInfo::EightDirectionGraphics) == 8;
+    r.eightWay = gameInfo.option(GameInfo::MoveDirections) == 8;
+    r.fullTileMoves = gameInfo.option(GameInfo::FullTileMoves) == 1;
+    r.fullHeight = gameInfo.option(GameInfo::FullHeightCollision) == 1;
+    r.shadows = gameInfo.option(GameInfo::Shadows) == 1;
+    r.eventSpeedFactor = gameInfo.option(GameInfo::EventSpeedFactor);
+    r.partySpeedFactor = gameInfo.option(GameInfo::PartySpeedFactor);
+    return r;
+}
+
+map::PartyFrame Runtime::partyFrame() const {
+    map::PartyFrame f;
+    f.dir4 = input.dir4;
+    f.dir8 = input.dir8;
+    f.confirmPressed = input.confirm.pressed;
+    f.eventRunning = events.main().isRunning();
+    f.windowBusy = messages.windowBusy();
+    f.transitionStopsHero = gameState.transitionStopsHero != 0;
+    f.eventsMoveDuringEvents = gameState.eventsMoveDuringEvents != 0;
+    f.followersActive = gameState.followersActive != 0;
+    f.stepSpacing = gameState.followerStepSpacing;
+    f.heroShadow = gameState.heroShadow;
+    for (size_t i = 0; i < f.followerShadows.size() && i < gameState.followerShadows.size(); ++i)
+        f.followerShadows[i] = gameState.followerShadows[i];
+    f.cameraLocked = gameState.cameraLocked != 0;
+    return f;
+}
+
 void Runtime::wireMapStages() {
     // The map list is type 0 of the system database: item 0 the file name, item 3
     // the loop mode, item 4 the panorama (when the type has it and it is at least -1).
-    gameMap.mapList = [this](int number) {
+    world.map.mapList = [this](int number) {
         data::Database& system = databases.system;
         map::MapListEntry e;
         e.fileName = system.readStringCell(0, number, 0, errors);
@@ -20,21 +55,37 @@ void Runtime::wireMapStages() {
         }
         return e;
     };
-    stages.set(UpdateStage::PlaceParty, [this] {
-        if (session.startMap == session.currentMap) return;
-        session.currentMap = session.startMap;
-        // A map that cannot be loaded ends the play; its message was shown.
-        if (!map::setUpMap(gameMap, mapView, session.startMap)) errors.requestExit(kExitDataError);
+    auto eventsMayMove = [this] { return !events.main().isRunning() || gameState.eventsMoveDuringEvents != 0; };
+    stages.set(UpdateStage::PlaceParty, [this, eventsMayMove] {
+        // The start map is loaded when it is not the current one; the hero is put
+        // on the start position in either case.
+        if (session.startMap != session.currentMap) {
+            session.currentMap = session.startMap;
+            // A map that cannot be loaded ends the play; its message was shown.
+            if (!world.setUp(session.startMap)) {
+                errors.requestExit(kExitDataError);
+                return;
+            }
+        }
+        world.placeParty(session.startX, session.startY);
+        world.updateEvents(eventsMayMove());
     });
     stages.set(UpdateStage::TilePriorityRefresh, [this] {
-        if (!gameMap.tileAttributesChanged) return;
-        gameMap.tileAttributesChanged = false;
-        mapView.refreshDrawLevels(gameMap);
+        if (!world.map.tileAttributesChanged) return;
+        world.map.tileAttributesChanged = false;
+        world.view.refreshDrawLevels(world.map);
     });
-    stages.set(UpdateStage::MapEvents, [this] { gameMap.update(); });
+    stages.set(UpdateStage::MapEvents, [this, eventsMayMove] {
+        world.camera.update();
+        world.updateEvents(eventsMayMove());
+        world.map.update();
+    });
+    stages.set(UpdateStage::Characters, [this] {
+        if (world.map.loaded) world.updateParty(partyFrame());
+    });
     stages.set(DrawPass::MapView, [this] {
-        mapView.renderer.setGeometry(session.tileSize, session.screenScale);
-        mapView.draw(gameMap);
+        world.view.renderer.setGeometry(session.tileSize, session.screenScale);
+        world.draw();
     });
 }
 

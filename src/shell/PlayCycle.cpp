@@ -27,6 +27,8 @@ void Runtime::setUpPlayCycle() {
     recordingCycle_ = !replayPlaying;
     // A return to title starts from the files again.
     if (!firstPlayCycle_ && mustEnd(data::loadDatabases(databases, kit, errors))) return endForMissingData();
+    ++playCycles;
+    if (session.testMode) status.infoMode = 1;  // test play starts with the rate line
     session.drawSuspended = false;
     session.mapShown = true;
     gameState.reset(session);
@@ -36,8 +38,7 @@ void Runtime::setUpPlayCycle() {
     variables.stringVariables.assign(1, gameInfo.text(data::GameInfo::FirstSystemString));
     input.reset();
     messages.startPlayCycle();
-    gameMap.reset();
-    mapView.releaseGraphics();
+    world.startPlayCycle(characterRules());
     setFrameSkipLevel(launcher.frameSkip);
     session.runState = core::kRunning;
     session.currentMap = -1;

@@ -14,13 +14,15 @@ Runtime::Runtime(kit::Kit& k, RuntimeOptions opts)
       textValues(variables),
       systemCells(databases.system, errors),
       messages(k, session, gameInfo, errors),
-      gameMap(k, errors),
-      mapView(k, errors) {
+      world(k, errors, session.random) {
     session.testMode = options.testMode;
     variables.setHost(host);
+    variables.setCharacters(characterQuery);
+    world.setHost(worldHost);
     wireMessages();
     wireMapStages();
     wireEvents();
+    wireStatusLine();
 }
 
 Runtime::~Runtime() = default;

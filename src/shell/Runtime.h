@@ -12,15 +12,17 @@
 #include "event/EventEngine.h"
 #include "event/GameState.h"
 #include "event/VariableStore.h"
-#include "map/GameMap.h"
-#include "map/MapView.h"
+#include "map/World.h"
 #include "shell/ErrorScreen.h"
 #include "shell/EventAdapters.h"
 #include "shell/FrameClock.h"
 #include "shell/FrameStages.h"
 #include "shell/LauncherSettings.h"
+#include "shell/MapAdapters.h"
 #include "shell/ReplayFile.h"
+#include "shell/RuntimeCensus.h"
 #include "shell/RuntimeHost.h"
+#include "shell/StatusLine.h"
 #include "shell/WindowCommands.h"
 #include "text/MessageSystem.h"
 
@@ -100,20 +102,26 @@ public:
     text::MessageSystem messages;
     std::array<int64_t, 5> frameStartHistory{};
     int exitStatus = kExitNormal;
-    // The current map and its screen. Its map list is the system database's.
-    map::GameMap gameMap;
-    map::MapView mapView;
+    // The current map with its characters, camera and screen. Its map list is
+    // the system database's.
+    map::World world;
+    RuntimeWorldHost worldHost{*this};
+    MapCharacterWorld characters{world};
+    MapCharacterQuery characterQuery{world};
+    RuntimeQueries queries{world};
     // The common events of the play cycle and the interpreters that run them.
     data::CommonEventList commonEvents;
     data::CommonEventNameIndex commonEventNames;
     CommonEventTable commonEventTable{commonEvents, commonEventNames, kit, variables};
-    MapCharacters characters{gameMap};
-    event::GameQueries queries;
     MessageTextExpander textExpander{messages};
     event::EventContext eventContext{session, errors, input, variables, textExpander,
                                      commonEventTable, characters, queries};
     event::CommandTable commands;
     event::EventEngine events{eventContext, commands};
+    // The fixed keys and the status line; the overlay's view of what is loaded.
+    StatusLine status;
+    RuntimeCensus census{world.view};
+    int playCycles = 0;  // play cycles set up so far (a return to title adds one)
 
 private:
     void registerFonts();
@@ -121,11 +129,18 @@ private:
     void endForMissingData();
     void wireMessages();
     void placeParty();
+    // The character options of Game.dat for the play cycle.
+    map::MoveRules characterRules() const;
+    // What the hero's update reads of this frame.
+    map::PartyFrame partyFrame() const;
     void drawFrame();
     void keepRecordedCycle();
     void wireMapStages();
     void wireEvents();
     void drawTextEntries();
+    void wireStatusLine();
+    void handleFunctionKeys();
+    void drawStatusLine();
     void loadCommonEvents();
     bool firstPlayCycle_ = true;
     bool recordingCycle_ = false;

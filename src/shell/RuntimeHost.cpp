@@ -13,9 +13,9 @@ int RuntimeHost::mouseX() const { return rt_.input.mouseX; }
 int RuntimeHost::mouseY() const { return rt_.input.mouseY; }
 
 void RuntimeHost::moveMouse(int x, int y) {
-    // The pointer lives in window pixels; the game's position is what the input reports.
-    const double m = rt_.kit.windowMagnification();
-    rt_.kit.setMousePos((int)(x * m), (int)(y * m));
+    // The kit places the pointer in back-buffer pixels and scales them onto the
+    // window itself, whatever its size.
+    rt_.kit.setMousePos(x, y);
     rt_.input.mouseX = x;
     rt_.input.mouseY = y;
 }
@@ -37,5 +37,19 @@ void RuntimeHost::setProxyText(int which, std::string_view text) {
 
 bool RuntimeHost::messageWindowOpen() const { return rt_.messages.messageOpen(); }
 int RuntimeHost::choiceCursorLine() const { return rt_.messages.cursorLine(); }
+
+// The camera, for system variables 104 and 105.
+bool RuntimeHost::hasMap() const { return rt_.world.map.loaded; }
+
+event::MapGeometry RuntimeHost::mapGeometry() const {
+    const map::GameMap& m = rt_.world.map;
+    return {m.data.width, m.data.height, m.loopHorizontal, m.loopVertical};
+}
+
+int RuntimeHost::scroll(int axis) const { return axis == 0 ? rt_.world.map.scrollX : rt_.world.map.scrollY; }
+
+void RuntimeHost::setScroll(int axis, int internal) {
+    (axis == 0 ? rt_.world.map.scrollX : rt_.world.map.scrollY) = internal;
+}
 
 } // namespace shell

@@ -23,6 +23,10 @@ public:
     void setProxyText(int which, std::string_view text) override;
     bool messageWindowOpen() const override;
     int choiceCursorLine() const override;
+    bool hasMap() const override;
+    event::MapGeometry mapGeometry() const override;
+    int scroll(int axis) const override;
+    void setScroll(int axis, int internal) override;
 
 private:
     Runtime& rt_;

@@ -102,6 +102,8 @@ bool Runtime::startUp() {
 }
 
 void Runtime::shutdown() {
+    // Full screen switched on or off while playing is kept for the next run.
+    launcher.windowModeFlag = kit.windowed() ? 1 : 0;
     kit.fonts().deleteAllFonts();
     kit.end();
     launcher.write(kit.folder(), 0, launcher.softModeFlag, session.frameSkipLevel);

@@ -4,6 +4,7 @@
 #include "kit/Encoding.h"
 #include "kit/Kit.h"
 #include "shell/Runtime.h"
+#include "text/ReadableText.h"
 
 #include <nlohmann/json.hpp>
 
@@ -47,15 +48,42 @@ void addVariables(json& j, const Runtime& rt) {
                       {"system", outline(rt.databases.system)}};
 }
 
+// The party and the map events: positions in half tiles, as scripts read them.
+void addCharacters(json& j, const map::World& w) {
+    auto place = [](const map::Character& c) { return json{{"x", c.x}, {"y", c.y}, {"direction", c.direction}}; };
+    j["hero"] = place(w.cast.hero);
+    j["camera"] = {{"x", w.map.scrollX / 4}, {"y", w.map.scrollY / 4}};
+    json followers = json::array();
+    for (const map::Character& f : w.cast.followers) followers.push_back(place(f));
+    j["followers"] = followers;
+    json events = json::array();
+    for (const map::Character& e : w.cast.events) {
+        json o = place(e);
+        o["id"] = e.id;
+        o["page"] = e.page;
+        events.push_back(o);
+    }
+    j["mapEvents"] = events;
+}
+
+// Each text twice: as written (display codes as escape codes, values expanded)
+// and as the letters the window shows.
 json messageDump(const text::MessageSystem& m) {
-    auto readable = [](const std::string& s) { return kit::cp932ToUtf8(text::restoreEscapes(s)); };
-    json choices = json::array();
-    for (int i = 0; i < m.state().choiceCount; ++i) choices.push_back(readable(m.choiceString(i)));
+    auto written = [](const std::string& s) { return kit::cp932ToUtf8(text::writtenForm(s)); };
+    auto letters = [](const std::string& s) { return kit::cp932ToUtf8(text::shownLetters(s)); };
+    json choices = json::array(), choiceLetters = json::array();
+    for (int i = 0; i < m.state().choiceCount; ++i) {
+        choices.push_back(written(m.choiceString(i)));
+        choiceLetters.push_back(letters(m.choiceString(i)));
+    }
     return {{"messageOpen", m.messageOpen()},
-            {"messageText", readable(m.state().messageText)},
-            {"lastMessage", readable(m.lastMessage())},
+            {"messageText", written(m.state().messageText)},
+            {"messageLetters", letters(m.state().messageText)},
+            {"lastMessage", written(m.lastMessage())},
+            {"lastMessageLetters", letters(m.lastMessage())},
             {"choiceOpen", m.choiceWindow().open()},
             {"choices", choices},
+            {"choiceLetters", choiceLetters},
             {"cursorLine", m.cursorLine()},
             {"lastChoiceResult", m.state().lastChoiceResult}};
 }
@@ -73,12 +101,23 @@ std::string stateDumpJson(const Runtime& rt) {
     j["frameCounter"] = rt.gameState.frameCounter;
     j["frameSkip"] = rt.session.frameSkipLevel;
     j["title"] = kit::cp932ToUtf8(rt.gameInfo.title());
+    j["playCycles"] = rt.playCycles;
+    j["window"] = {{"title", rt.kit.windowTitle()},
+                   {"windowed", rt.kit.windowed()},
+                   {"magnification", rt.kit.windowMagnification()},
+                   {"sizeState", rt.status.windowSizeState}};
+    j["statusLine"] = {{"infoMode", rt.status.infoMode},
+                       {"skipKeyPosition", rt.status.skipKeyPosition},
+                       {"updateRate", rt.status.rates.updateRate()},
+                       {"drawRate", rt.status.rates.drawRate()},
+                       {"screenshots", rt.status.screenshots},
+                       {"variableViewPages", rt.status.variableViewPages}};
     j["map"] = rt.session.currentMap;
-    const auto& m = rt.gameMap;
+    const auto& m = rt.world.map;
     j["mapData"] = {{"loaded", m.loaded}, {"width", m.data.width}, {"height", m.data.height},
                     {"tileSet", m.data.tileSet}, {"events", m.data.events.size()}, {"frameCounter", m.frameCounter},
                     {"loopHorizontal", m.loopHorizontal}, {"loopVertical", m.loopVertical}};
-    j["hero"] = nullptr;
+    addCharacters(j, rt.world);
     addVariables(j, rt);
     json errors = json::array();
     for (const ErrorRecord& e : rt.errors.records())

@@ -5,6 +5,7 @@
 #include "data/Database.h"
 #include "text/ByteClass.h"
 #include "text/ControlCodes.h"
+#include "text/ReadableText.h"
 #include "text/TextValues.h"
 
 #include <algorithm>
@@ -429,24 +430,13 @@ std::string restoreEscapes(std::string_view s) {
             i += n;
             continue;
         }
+        // Codes with arguments and the alignments stay as they are.
         const size_t n = codeLengthAt(s, i);
-        const char* escape = nullptr;
-        if (n == 2) {
-            switch ((Code)(uint8_t)s[i + 1]) {
-            case Code::Backslash: escape = "\\\\"; break;
-            case Code::EdgeOn: escape = "\\E"; break;
-            case Code::EdgeOff: escape = "\\N"; break;
-            case Code::Ruby: escape = "\\r["; break;
-            case Code::InstantOn: escape = "\\>"; break;
-            case Code::InstantOff: escape = "\\<"; break;
-            case Code::Pause: escape = "\\."; break;
-            case Code::KeyWait: escape = "\\!"; break;
-            case Code::CloseBySelf: escape = "\\^"; break;
-            case Code::InlinePicture: escape = "\\img["; break;
-            default: break;
-            }
-        }
-        if (escape) out += escape;
+        const Code c = n == 2 ? (Code)(uint8_t)s[i + 1] : Code::Colour;
+        const bool plain = n == 2 && argumentBytes((uint8_t)c) == 0 && c != Code::AlignLeft &&
+                           c != Code::AlignCentre && c != Code::AlignRight;
+        const std::string escape = plain ? escapeForm(s.substr(i, n)) : std::string();
+        if (!escape.empty()) out += escape;
         else out.append(s.substr(i, n));
         i += n;
     }

@@ -60,8 +60,14 @@ TEST(Demo, TitleScreenChoosesToStartWithTheKeyboard) {
     EXPECT_EQ(r.state["messages"]["lastChoiceResult"], 2);  // the first line: "はじめる"
     EXPECT_EQ(r.state["variables"][100], 1);
     EXPECT_EQ(r.state["variables"][1], 3);
-    // The parallel clock counts while the title waits.
-    EXPECT_GT(r.state["variables"][2].get<int>(), 30);
+    // The welcome message, as written and as the letters the window shows.
+    const auto& m = r.state["messages"];
+    EXPECT_EQ(m["lastMessage"], "\\c[1]赤い\\c[0]文字と\\c[2]青い\\c[0]文字、アイコン \\i[1]\\i[2]\\i[3]\n"
+                                "コインは \\c[3]3\\c[0] 枚あります。\\!\nキーを押すと続きます。");
+    EXPECT_EQ(m["lastMessageLetters"], "赤い文字と青い文字、アイコン \nコインは 3 枚あります。\nキーを押すと続きます。");
+    // The parallel clock counts every frame while the title waits: V2 frames, V3 seconds.
+    EXPECT_EQ(r.state["variables"][2].get<int>(), 90);
+    EXPECT_EQ(r.state["variables"][3].get<int>(), 1);
 }
 
 TEST(Demo, TitleScreenQuitsWithTheJoypad) {
@@ -71,6 +77,39 @@ TEST(Demo, TitleScreenQuitsWithTheJoypad) {
     EXPECT_EQ(r.state["runState"], -1);
     EXPECT_EQ(r.state["variables"][100], 2);
     EXPECT_LT(r.state["frame"].get<int>(), 90);
+}
+
+} // namespace
+
+namespace {
+
+TEST(Demo, TheHeroWalksWithItsFollowersAndTheViewScrolls) {
+    testsupport::TempDir scratch;
+    // Start, read the welcome message, then hold left for four tiles and up for two.
+    auto r = runDemo(scratch, "30 press Z\n60 press Z\n90 press Z\n110 down LEFT\n142 up LEFT\n150 down UP\n166 up UP\n",
+                     220);
+    ASSERT_EQ(r.exitStatus, 0) << r.stderrText;
+    EXPECT_EQ(r.state["errors"].size(), 0u);
+    const auto& hero = r.state["hero"];
+    EXPECT_EQ(hero["x"], 16);  // tile (8, 12) in half tiles, from the start at (12, 14)
+    EXPECT_EQ(hero["y"], 24);
+    EXPECT_EQ(hero["direction"], 8);
+    // A parallel common event reads the hero's tile back through 9180000 and 9180001.
+    EXPECT_EQ(r.state["variables"][10], 8);
+    EXPECT_EQ(r.state["variables"][11], 12);
+    // The followers retrace the hero's steps, a tile apart.
+    const auto& f = r.state["followers"];
+    EXPECT_EQ(f[0]["x"], 16);
+    EXPECT_EQ(f[0]["y"], 26);
+    EXPECT_EQ(f[1]["x"], 16);
+    EXPECT_EQ(f[1]["y"], 28);
+    // The view keeps the hero on row 7; on the left it stops at the map's edge.
+    EXPECT_EQ(r.state["camera"]["x"], 0);
+    EXPECT_EQ(r.state["camera"]["y"], 12 * 32 - 7 * 32);
+    // The villager has wandered off its square.
+    const auto& villager = r.state["mapEvents"][0];
+    EXPECT_EQ(villager["id"], 1);
+    EXPECT_NE(std::make_pair(villager["x"].get<int>(), villager["y"].get<int>()), std::make_pair(32, 22));
 }
 
 } // namespace

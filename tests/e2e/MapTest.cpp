@@ -53,6 +53,7 @@ namespace {
 TEST(Maps, ScriptsReadTagsTileNumbersAndTheMapSize) {
     GameFolderFixture game(nlohmann::json::parse(R"({
       "title": "Tags",
+      "assetsAtRunTime": ["MapChip\\b.png"],
       "tileSets": [{"name": "t", "base": "MapChip\\b.png", "baseTiles": 4, "tags": {"B1": 5, "B2": 7}}],
       "maps": [{"number": 0, "tileSet": 0, "legend": {"g": 0, "a": 1, "b": 2},
                 "layers": [["gggg", "gaag", "gggg"], ["....", "..b.", "...."]]}],
@@ -77,6 +78,52 @@ TEST(Maps, ScriptsReadTagsTileNumbersAndTheMapSize) {
     EXPECT_EQ(v[5], 0);   // off the map
     EXPECT_EQ(v[6], 4);
     EXPECT_EQ(v[7], 3);
+}
+
+} // namespace
+
+namespace {
+
+TEST(Maps, ScriptsReadAndMoveCharactersAndScrollTheView) {
+    GameFolderFixture game(nlohmann::json::parse(R"({
+      "title": "Characters",
+      "maps": [{"number": 0, "width": 40, "height": 30, "events": [
+        {"number": 3, "x": 5, "y": 6, "pages": [{"tile": 0, "direction": 4}]},
+        {"number": 4, "x": 2, "y": 2, "pages": [{"tile": 0}]},
+        {"number": 5, "x": 6, "y": 6, "pages": [{"tile": 0}]}]}],
+      "databases": {"system": [{"name": "Start position", "entries": [[0, 10, 7]]}]},
+      "commonEvents": [{"name": "Look", "trigger": "autorun", "condition": ["V9", "==", 0], "script": [
+        {"set": "V1", "=": "EvPos3:0"},
+        {"set": "V2", "=": {"character": 3, "field": "direction"}},
+        {"set": "V3", "=": {"tileAt": [5, 6], "query": "event"}},
+        {"set": "V4", "=": {"tileAt": [6, 6], "query": "blockedForHero"}},
+        {"set": "V5", "=": {"tileAt": [7, 6], "query": "blockedForHero"}},
+        {"code": "scroll", "args": [304, 5, 0]},
+        {"set": "V6", "=": "Sys104"},
+        {"set": "EvPos3:2", "=": 20},
+        {"set": "HeroPos0", "=": 12},
+        {"set": "V7", "=": "Sys35"},
+        {"erase": 4},
+        {"set": "V9", "=": 1}]}]
+    })"));
+    auto r = game.run({"--frames", "200"});
+    ASSERT_EQ(r.exitStatus, 0) << r.stderrText;
+    EXPECT_EQ(r.state["errors"].size(), 0u);
+    const auto& v = r.state["variables"];
+    EXPECT_EQ(v[1], 5);
+    EXPECT_EQ(v[2], 4);
+    EXPECT_EQ(v[3], 3);
+    EXPECT_EQ(v[4], 1);  // an event with a graphic stands there
+    EXPECT_EQ(v[5], 0);
+    // The hero stands at tile 10 (camera 16 pixels); the scroll waited for five tiles more.
+    EXPECT_EQ(v[6], 16 + 5 * 32);
+    EXPECT_EQ(v[7], 1);  // the hero walks to its new tile
+    EXPECT_EQ(r.state["hero"]["x"], 24);
+    const auto& events = r.state["mapEvents"];
+    ASSERT_EQ(events.size(), 3u);
+    EXPECT_EQ(events[0]["x"], 20);
+    EXPECT_EQ(events[1]["page"], -1);  // erased
+    EXPECT_EQ(events[2]["page"], 0);
 }
 
 } // namespace

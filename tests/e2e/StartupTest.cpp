@@ -78,6 +78,25 @@ TEST(Startup, BadCommandLineSaysWhy) {
     EXPECT_NE(r.stderrText.find("--frames"), std::string::npos);
 }
 
+TEST(Startup, ScreenshotsThatCannotBeTakenAreReported) {
+    GameFolderFixture game(nlohmann::json{{"title", "T"}});
+    const std::string shot = game.dir().str() + "/late.png";
+    // A frame after the last one of the run is a usage mistake, found before the run.
+    auto late = game.run({"--frames", "20", "--screenshot", "21:" + shot});
+    EXPECT_EQ(late.exitStatus, 2);
+    EXPECT_NE(late.stderrText.find("the screenshot at frame 21"), std::string::npos) << late.stderrText;
+    auto pastTheScript = game.run({"--screenshot", "700:" + shot});  // the run ends after 600 frames
+    EXPECT_EQ(pastTheScript.exitStatus, 2);
+    // A run that ends early, and a file that cannot be written, are said at exit with status 3.
+    auto quit = game.run({"--frames", "100", "--screenshot", "50:" + shot}, "5 quit\n");
+    EXPECT_EQ(quit.exitStatus, 3);
+    EXPECT_NE(quit.stderrText.find("before the screenshot of frame 50"), std::string::npos) << quit.stderrText;
+    auto unwritable = game.run({"--frames", "3", "--screenshot", "2:" + game.dir().str()});
+    EXPECT_EQ(unwritable.exitStatus, 3);
+    EXPECT_NE(unwritable.stderrText.find("cannot write the screenshot of frame 2"), std::string::npos);
+    EXPECT_FALSE(std::filesystem::exists(shot));
+}
+
 TEST(Startup, ScriptedQuitEndsTheRun) {
     GameFolderFixture game(nlohmann::json{{"title", "T"}});
     auto r = game.run({"--frames", "100"}, "5 quit\n");

@@ -152,7 +152,7 @@ TEST(Labels, JumpGoesToTheFirstOfTwoAndMissingLabelsGoOn) {
     h.run(script(R"([{"jump": "L"}, {"set": "V1", "=": 1},
                      {"label": "L"}, {"set": "V2", "+=": 1},
                      {"label": "L"}, {"set": "V2", "+=": 10},
-                     {"jump": "nowhere"}, {"set": "V3", "=": 1}])"));
+                     {"code": "jump", "strings": ["nowhere"]}, {"set": "V3", "=": 1}])"));
     EXPECT_EQ(h.var(1), 0);
     EXPECT_EQ(h.var(2), 11);
     EXPECT_EQ(h.var(3), 1);

@@ -74,6 +74,31 @@ TEST(Interpreter, ParallelCommonEventsFollowTheirConditions) {
     EXPECT_EQ(h.var(2), 5);  // restarted every time it runs out: once per frame
 }
 
+// The table of docs/scripts.md: a pass ends with a restart on the next frame,
+// so a wait at its end makes the pass one frame longer than the wait.
+TEST(Interpreter, ParallelPassesTakeAFrameMoreThanTheirWaits) {
+    Harness h;
+    const char* scripts[] = {
+        R"([{"set": "V1", "+=": 1}])",
+        R"([{"set": "V2", "+=": 1}, {"wait": 1}])",
+        R"([{"set": "V3", "+=": 1}, {"wait": 2}])",
+        R"([{"loop": [{"set": "V4", "+=": 1}, {"wait": 1}]}])",
+    };
+    for (const char* s : scripts) {
+        TestCommon always;
+        always.trigger = 0x03;
+        always.commands = script(s);
+        h.commons.events.push_back(always);
+    }
+    h.engine.reset();
+    h.engine.buildParallelRunners();
+    for (int f = 0; f < 600; ++f) h.engine.runFrame();
+    EXPECT_EQ(h.var(1), 600);
+    EXPECT_EQ(h.var(2), 300);
+    EXPECT_EQ(h.var(3), 200);
+    EXPECT_EQ(h.var(4), 600);
+}
+
 TEST(Interpreter, ReservedCommonEventsRunFirst) {
     Harness h;
     TestCommon reserved;

@@ -1,7 +1,9 @@
 // Pixel-exact pictures of small maps: every cell of the test images is one solid
 // colour, so a screen can be written down as a grid of 16 x 16 blocks.
+#include "map/Characters.h"
 #include "map/GameMap.h"
 #include "map/MapView.h"
+#include "map/WorldHost.h"
 
 #include "support/HeadlessKit.h"
 #include "support/ImageFiles.h"
@@ -31,6 +33,9 @@ void writeImages(testsupport::HeadlessKit& k, int ts, int frames) {
 struct Screen : testsupport::HeadlessKit {
     map::GameMap gameMap{*kit, errors};
     map::MapView view{*kit, errors};
+    map::MoveRules rules;
+    map::Characters cast;  // nobody on the map
+    map::WorldHost host;
 
     Screen(int ts, int scale, int width, int height) {
         view.renderer.setGeometry(ts, scale);
@@ -43,7 +48,7 @@ struct Screen : testsupport::HeadlessKit {
     void draw() {
         view.refreshDrawLevels(gameMap);
         kit->graphics().clearDrawScreen();
-        view.draw(gameMap);
+        view.draw(gameMap, cast, rules, host);
     }
     uint32_t pixel(int x, int y) const { return kit->graphics().pixel(x, y); }
 };
@@ -194,7 +199,7 @@ TEST(MapDraw, ATileAttributeChangeTakesEffectAfterTheRefresh) {
     EXPECT_EQ(s.pixel(5, 5), baseColour(1));
     s.gameMap.tileSet.attributes[8] = 0x10;
     s.kit->graphics().clearDrawScreen();
-    s.view.draw(s.gameMap);  // levels not refreshed yet
+    s.view.draw(s.gameMap, s.cast, s.rules, s.host);  // levels not refreshed yet
     EXPECT_EQ(s.pixel(5, 5), baseColour(1));
     s.draw();
     EXPECT_EQ(s.pixel(5, 5), baseColour(0));

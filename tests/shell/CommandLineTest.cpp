@@ -52,4 +52,28 @@ TEST(CommandLine, BadOptionsSayWhyWithStatusTwo) {
     }
 }
 
+TEST(CommandLine, MessagesSayWhatIsWanted) {
+    const std::pair<std::vector<std::string>, std::string> cases[] = {
+        {{"--frames", "abc"}, "--frames wants a whole number from 1 to 2147483647, got 'abc'"},
+        {{"--frames", "2147483648"}, "--frames wants a whole number from 1 to 2147483647, got '2147483648'"},
+        {{"--frames", "-3"}, "--frames wants a whole number from 1 to 2147483647, got '-3'"},
+        {{"--screenshot", "x:a.png"},
+         "--screenshot wants FRAME:PATH with FRAME a whole number from 1 to 2147483647, got 'x:a.png'"},
+        // Outputs into folders that are not there fail before the run, not silently after it.
+        {{"--screenshot", "30:no-such-folder/f30.png"},
+         "--screenshot no-such-folder/f30.png: the folder 'no-such-folder' does not exist"},
+        {{"--dump-state", "no-such-folder/s.json"},
+         "--dump-state no-such-folder/s.json: the folder 'no-such-folder' does not exist"},
+        {{"--record-replay", "no-such-folder/r.txt"},
+         "--record-replay no-such-folder/r.txt: the folder 'no-such-folder' does not exist"},
+    };
+    for (const auto& [args, message] : cases) {
+        int status = -1;
+        std::string msg;
+        EXPECT_FALSE(parse(args, &status, &msg)) << args[0];
+        EXPECT_EQ(status, 2) << args[0];
+        EXPECT_EQ(msg, message);
+    }
+}
+
 } // namespace

@@ -34,7 +34,7 @@ struct InProcessRun {
         o.noWait = true;
         kit = kit::Kit::create(o);
         rt = std::make_unique<shell::Runtime>(*kit, shell::RuntimeOptions{});
-        rt->gameMap.onSetUp = [this](map::GameMap&) { ++setUps; };
+        rt->world.map.onSetUp = [this](map::GameMap&) { ++setUps; };
         exitStatus = rt->run();
     }
     std::vector<std::string> boxTexts() const {
@@ -45,7 +45,10 @@ struct InProcessRun {
 };
 
 json game(json maps) {
-    json d{{"title", "T"}, {"tileSets", json::array({json{{"base", "MapChip\\base.png"}, {"baseTiles", 1}}})}};
+    // InProcessRun writes the base image into the built folder.
+    json d{{"title", "T"},
+           {"assetsAtRunTime", {"MapChip\\base.png"}},
+           {"tileSets", json::array({json{{"base", "MapChip\\base.png"}, {"baseTiles", 1}}})}};
     if (!maps.is_null()) d["maps"] = std::move(maps);
     return d;
 }
@@ -57,10 +60,10 @@ TEST(Placement, LoadsTheStartMapOnceAndDrawsIt) {
           6);
     EXPECT_EQ(r.exitStatus, 0);
     EXPECT_EQ(r.rt->session.currentMap, 0);
-    EXPECT_TRUE(r.rt->gameMap.loaded);
-    EXPECT_TRUE(r.rt->gameMap.loopHorizontal);
+    EXPECT_TRUE(r.rt->world.map.loaded);
+    EXPECT_TRUE(r.rt->world.map.loopHorizontal);
     EXPECT_EQ(r.setUps, 1);  // placed once, not every frame
-    EXPECT_EQ(r.rt->gameMap.frameCounter, 6);
+    EXPECT_EQ(r.rt->world.map.frameCounter, 6);
     // A looping 2 x 2 map of one tile fills the screen.
     EXPECT_EQ(r.kit->graphics().pixel(639, 479), 0xFF3080C0u);
     EXPECT_EQ(r.kit->graphics().pixel(0, 0), 0xFF3080C0u);
@@ -80,10 +83,10 @@ TEST(Placement, TheMapListGivesLoopAndPanorama) {
                                           {"panorama", 4}}})),
                    2);
     EXPECT_EQ(r.exitStatus, 0);
-    EXPECT_TRUE(r.rt->gameMap.loopVertical);
-    EXPECT_FALSE(r.rt->gameMap.loopHorizontal);
-    EXPECT_EQ(r.rt->gameMap.panorama, 4);
-    EXPECT_EQ(r.rt->gameMap.data.width, 3);
+    EXPECT_TRUE(r.rt->world.map.loopVertical);
+    EXPECT_FALSE(r.rt->world.map.loopHorizontal);
+    EXPECT_EQ(r.rt->world.map.panorama, 4);
+    EXPECT_EQ(r.rt->world.map.data.width, 3);
 }
 
 TEST(Placement, AStartMapMissingFromTheListEndsThePlay) {
@@ -99,9 +102,9 @@ TEST(Placement, AStartMapMissingFromTheListEndsThePlay) {
 TEST(Placement, ADescriptionWithoutMapsGetsOneBlankMap) {
     InProcessRun r(game(nullptr), 2);
     EXPECT_EQ(r.exitStatus, 0);
-    EXPECT_TRUE(r.rt->gameMap.loaded);
-    EXPECT_EQ(r.rt->gameMap.data.width, 20);
-    EXPECT_EQ(r.rt->gameMap.data.height, 15);
+    EXPECT_TRUE(r.rt->world.map.loaded);
+    EXPECT_EQ(r.rt->world.map.data.width, 20);
+    EXPECT_EQ(r.rt->world.map.data.height, 15);
     EXPECT_TRUE(r.boxTexts().size() <= 1u);  // the first-run box only
 }
 

@@ -34,7 +34,7 @@ struct TileRun {
         rt = std::make_unique<shell::Runtime>(*kit, shell::RuntimeOptions{});
         rt->run();
     }
-    int32_t tile(int x, int y) const { return rt->gameMap.data.tile(0, x, y); }
+    int32_t tile(int x, int y) const { return rt->world.map.data.tile(0, x, y); }
 };
 
 TEST(TileCommands, SetTilesDerivesTheAutotilesAroundThem) {
@@ -54,20 +54,20 @@ TEST(TileCommands, AttributesChangeAndComeBackAndTheTileSetIsExchanged) {
     TileRun changed(json::parse(R"([{"set": "V9", "=": 1}, {"code": "tileAttribute", "args": [9, 16]},
                                      {"code": "tileAttribute", "args": [-3, 16]}])"),
                     3);
-    const auto& attrs = changed.rt->gameMap.tileSet.attributes;
+    const auto& attrs = changed.rt->world.map.tileSet.attributes;
     ASSERT_GT(attrs.size(), 9u);
     EXPECT_EQ(attrs[9], 16);
-    EXPECT_EQ(changed.rt->gameMap.initialAttributes[9], changed.rt->gameMap.tileSets[0].attributes[9]);
+    EXPECT_EQ(changed.rt->world.map.initialAttributes[9], changed.rt->world.map.tileSets[0].attributes[9]);
 
     TileRun restored(json::parse(R"([{"set": "V9", "=": 1}, {"code": "tileAttribute", "args": [9, 16]},
                                       {"code": "tileAttribute", "args": [-1000000, 0]}])"),
                      3);
-    EXPECT_EQ(restored.rt->gameMap.tileSet.attributes, restored.rt->gameMap.tileSets[0].attributes);
+    EXPECT_EQ(restored.rt->world.map.tileSet.attributes, restored.rt->world.map.tileSets[0].attributes);
 
     TileRun exchanged(json::parse(R"([{"set": "V9", "=": 1}, {"code": "changeTileSet", "args": [1]},
                                        {"code": "changeTileSet", "args": [2]}])"),
                       3);
-    const map::GameMap& m = exchanged.rt->gameMap;
+    const map::GameMap& m = exchanged.rt->world.map;
     EXPECT_EQ(m.tileSet.images, m.tileSets[1].images);
     EXPECT_EQ(m.tileSet.attributes, m.tileSets[1].attributes);
     EXPECT_EQ(m.initialAttributes, m.tileSets[1].attributes);

@@ -1,0 +1,137 @@
+#include "map/EventPages.h"
+
+#include "map/Characters.h"
+#include "map/WorldHost.h"
+
+#include <algorithm>
+
+namespace map {
+
+namespace {
+
+// An event's own self variable or value in place of the running-event forms.
+int32_t ownAddress(int32_t v, int number, bool selfFromAbsolute) {
+    const int64_t own = (int64_t)number * 10 + v % 10;
+    const bool self = v >= (selfFromAbsolute ? 1000000 : 1100000) && v <= 1199999;
+    if (self) return (int32_t)(1000000 + own);
+    if (v >= 9190000 && v <= 9199999) return (int32_t)(9100000 + own);
+    return v;
+}
+
+bool compare(int kind, int32_t left, int32_t right, int32_t stored) {
+    switch (kind) {
+        case 0: return left > right;
+        case 1: return left >= right;
+        case 2: return left == right;
+        case 3: return left <= right;
+        case 4: return left < right;
+        case 5: return left != right;
+        case 6: return (left & right) == stored;
+        default: return false;
+    }
+}
+
+} // namespace
+
+bool EventPages::conditionsHold(const data::EventPage& page, int number) const {
+    for (size_t i = 0; i < 4; ++i) {
+        const uint8_t op = page.conditionOps[i];
+        if (!(op & 1)) return true;
+        if (!host_) return false;
+        const int32_t left = host_->readInt(ownAddress(page.conditionVariables[i], number, true));
+        const int32_t stored = page.conditionValues[i];
+        const int32_t right = host_->readInt(ownAddress(stored, number, false));
+        if (!compare(op >> 4, left, right, stored)) return false;
+    }
+    return true;
+}
+
+int EventPages::choosePage(size_t index) const {
+    if (index >= map_.events.size() || cast_.events[index].erased) return -1;
+    const Character& c = cast_.events[index];
+    const auto& pages = map_.events[index].pages;
+    for (size_t p = pages.size(); p-- > 0;)
+        if (conditionsHold(pages[p], c.id)) return (int)p;
+    return -1;
+}
+
+const data::EventPage* EventPages::activePage(size_t index) const {
+    if (index >= cast_.events.size() || index >= map_.events.size()) return nullptr;
+    const int p = cast_.events[index].page;
+    const auto& pages = map_.events[index].pages;
+    return p >= 0 && (size_t)p < pages.size() ? &pages[(size_t)p] : nullptr;
+}
+
+void EventPages::apply(Character& c, const data::EventPage& page) {
+    c.tileGraphic = page.tileGraphic;
+    c.graphicFile = page.graphicFile;
+    // Direction and pattern only when they differ from the page before, so a
+    // condition that switches pages does not turn a character that was turned.
+    if (page.direction != c.pageDirection) {
+        c.direction = page.direction;
+        c.savedDirection = 0;
+    }
+    c.pageDirection = page.direction;
+    if (page.pattern != c.restPattern) c.pattern = c.restPattern = page.pattern;
+    c.opacity = page.opacity;
+    c.blendMode = page.blendMode;
+    const data::MoveRoute& r = page.route;
+    c.moveType = r.moveType;
+    c.speed = r.speed;
+    c.frequency = r.frequency;
+    c.animSpeed = r.animSpeed;
+    if (c.routeActive) {
+        c.savedRoute = r;
+        c.savedIndex = 0;
+    } else {
+        c.route = r;
+        c.routeIndex = 0;
+    }
+    c.eraseDuration = -1;
+    const uint8_t o = r.pageOptions;
+    c.stepAnim = o & 0x01;
+    c.walkAnim = o & 0x02;
+    c.directionFix = o & 0x04;
+    c.passThrough = o & 0x08;
+    c.onTop = o & 0x10;
+    c.fullHeight = o & 0x20;
+    c.trigger = page.trigger;
+    c.shadow = page.shadow();
+    c.contactX = page.contactRangeX();
+    c.contactY = page.contactRangeY();
+    c.stepSize = rules_.stepSize();
+}
+
+void EventPages::select(size_t index) {
+    if (index >= cast_.events.size()) return;
+    Character& c = cast_.events[index];
+    const int page = choosePage(index);
+    if (page == c.page) return;
+    c.startRequested = false;
+    c.page = page;
+    if (page < 0) {
+        c.tileGraphic = -1;
+        c.graphicFile.clear();
+        c.moveType = 0;
+        c.passThrough = true;
+        c.trigger = 0;
+    } else {
+        apply(c, map_.events[index].pages[(size_t)page]);
+    }
+    if (onPageChanged) onPageChanged(index);
+}
+
+void EventPages::selectAll() {
+    for (size_t i = 0; i < cast_.events.size(); ++i) select(i);
+}
+
+void EventPages::erase(size_t index, int frames) {
+    if (index >= cast_.events.size()) return;
+    // The event update does the erasing, also without a fade: an event erasing
+    // itself keeps its page (and its interpreter) until its command has ended.
+    Character& c = cast_.events[index];
+    c.eraseDuration = c.eraseTime = std::max(frames, 0);
+    c.eraseFrom = c.opacity;
+}
+
+} // namespace map
