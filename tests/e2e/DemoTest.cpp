@@ -113,3 +113,29 @@ TEST(Demo, TheHeroWalksWithItsFollowersAndTheViewScrolls) {
 }
 
 } // namespace
+
+namespace {
+
+TEST(Demo, TheDoorLeadsToTheShopWithANameEntryAKeyPromptAndPricesByName) {
+    testsupport::TempDir scratch;
+    // Start, walk to the door of the left house, type a name, look at the wares and buy a potion.
+    auto r = runDemo(scratch,
+                     "30 press Z\n60 press Z\n90 press Z\n110 down LEFT\n166 up LEFT\n170 down UP\n250 up UP\n"
+                     "280 press Z\n300 text \"タロウ\"\n310 press ENTER\n340 press Z\n370 press Z\n400 press Z\n"
+                     "430 press Z\n460 press Z\n490 press Z\n",
+                     540);
+    ASSERT_EQ(r.exitStatus, 0) << r.stderrText;
+    EXPECT_EQ(r.state["errors"].size(), 0u);
+    EXPECT_EQ(r.state["strings"][1], "タロウ");
+    EXPECT_EQ(r.state["variables"][21], 10);   // the key prompt took the confirm key
+    EXPECT_EQ(r.state["variables"][22], 50);   // prices read from the database by name
+    EXPECT_EQ(r.state["variables"][23], 120);
+    EXPECT_EQ(r.state["variables"][24], 1);    // one potion bought
+    EXPECT_EQ(r.state["variables"][20], 150);
+    // Back on the field, in front of the door.
+    EXPECT_EQ(r.state["map"], 0);
+    EXPECT_EQ(r.state["hero"]["x"], 10);
+    EXPECT_EQ(r.state["hero"]["y"], 12);
+}
+
+} // namespace
