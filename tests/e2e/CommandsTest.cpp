@@ -19,7 +19,7 @@ TEST(Commands, ANameIsTypedIntoTheTextEntry) {
     })"));
     auto r = game.run({"--frames", "40"}, "5 text \"タロウ\\\\\"\n6 press ENTER\n10 text \"x\"\n12 press ESCAPE\n");
     ASSERT_EQ(r.exitStatus, 0) << r.stderrText;
-    EXPECT_EQ(r.state["strings"][1], "タロウ\\\\");  // a typed "\" is stored doubled
+    EXPECT_EQ(r.state["strings"][1], "タロウ\\\\\\\\");  // every typed "\" is stored doubled
     EXPECT_EQ(r.state["variables"][1], 0);
     EXPECT_EQ(r.state["strings"][2], "");
     EXPECT_EQ(r.state["variables"][2], -1);
@@ -39,7 +39,7 @@ TEST(Commands, AKeyPromptWaitsForThePress) {
     auto r = game.run({"--frames", "60"}, "20 press X\n30 down Z\n31 up Z\n");
     ASSERT_EQ(r.exitStatus, 0) << r.stderrText;
     EXPECT_EQ(r.state["variables"][1], 11);
-    EXPECT_EQ(r.state["variables"][2], 20);
+    EXPECT_EQ(r.state["variables"][2], 21);  // the command after the report runs in the next frame
     EXPECT_EQ(r.state["variables"][3], 144);
     EXPECT_EQ(r.state["variables"][9], 1);
 }
@@ -76,6 +76,7 @@ TEST(Commands, ACommonFileIsLoadedOnceAndReadsPricesByName) {
 TEST(Commands, ATransferLoadsTheOtherMap) {
     GameFolderFixture game(nlohmann::json::parse(R"({
       "title": "Maps",
+      "assetsAtRunTime": ["MapChip\\b.png"],
       "tileSets": [{"name": "t", "base": "MapChip\\b.png", "baseTiles": 4}],
       "maps": [{"number": 0, "width": 20, "height": 15},
                {"number": 1, "file": "MapData\\Two.mps", "width": 25, "height": 16}],

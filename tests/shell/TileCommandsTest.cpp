@@ -17,7 +17,7 @@ struct TileRun {
     std::unique_ptr<shell::Runtime> rt;
 
     TileRun(const json& script, int frames) {
-        json game = json::parse(R"({"title": "Tiles",
+        json game = json::parse(R"({"title": "Tiles", "assetsAtRunTime": ["MapChip\\a.png", "MapChip\\w.png", "MapChip\\b.png"],
           "tileSets": [{"name": "a", "base": "MapChip\\a.png", "autotiles": ["MapChip\\w.png"], "baseTiles": 4,
                         "attributes": {"B1": "block"}},
                        {"name": "b", "base": "MapChip\\b.png", "baseTiles": 6, "attributes": {"B2": "upper"}}],
