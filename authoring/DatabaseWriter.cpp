@@ -20,7 +20,7 @@ const json& systemLayout() {
       {"type": 0, "name": "Maps", "items": ["File:string"]},
       {"type": 1, "name": "BGM", "items": ["File:string", "Volume:int=100", "Frequency:int=100", "LoopStart:int"]},
       {"type": 2, "name": "BGS", "items": ["File:string", "Volume:int=100", "Frequency:int=100", "LoopStart:int"]},
-      {"type": 3, "name": "SE", "items": ["File:string", "Volume:int=100", "Frequency:int=100"]},
+      {"type": 3, "name": "SE", "items": ["File:string", "Volume:int=100", "Frequency:int=100", "Release:int"]},
       {"type": 4, "name": "String variable names", "items": ["Note:string"]},
       {"type": 5, "name": "System string names", "items": ["Note:string"]},
       {"type": 6, "name": "System variable names", "items": ["Note:string"]},

@@ -246,7 +246,7 @@ const std::set<std::string> kKeywords = {"break", "continue", "end", "erase", "t
 constexpr const char* kCommandKeys[] = {
     "code",   "message",     "choices",       "if",           "ifText",       "set",      "setText",
     "loop",   "repeat",      "wait",          "label",        "jump",         "erase",    "moveRoute",
-    "callCommon", "callEvent", "callByName",  "reserveCommon", "reserveEvent",
+    "callCommon", "callEvent", "callByName",  "reserveCommon", "reserveEvent", "bgm", "bgs", "se", "speak",
 };
 
 class Assembler {
@@ -325,11 +325,55 @@ private:
             cmd.route = std::make_shared<data::MoveRoute>(assembleRoute(c["route"], where + ".route"));
         } else if (k == "callCommon" || k == "callByName" || k == "reserveCommon") {
             call(c, k, indent, where);
+        } else if (k == "bgm" || k == "bgs" || k == "se") {
+            sound(c, k, indent, where);
+        } else if (k == "speak") {
+            allowOnly(c, {"speak", "speed", "volume", "pitch", "delay"}, where);
+            auto opt = [&](const char* key, int32_t def) { return c.contains(key) ? valueId(c[key], where + "." + key) : def; };
+            emit(indent, {141, opt("speed", 100), opt("volume", 100), opt("pitch", 100), opt("delay", 0)},
+                 {gameText(c["speak"], where + ".speak")}, where);
         } else if (k == "callEvent" || k == "reserveEvent") {
             allowOnly(c, {kind, "page"}, where);
             int32_t page = c.contains("page") ? valueId(c["page"], where + ".page") : (k == "callEvent" ? -1 : 0);
             emit(indent, {k == "callEvent" ? 210 : 211, valueId(c[k], where + "." + k), page}, {}, where);
         }
+    }
+
+    // The sound command: an entry number (a literal, a value name, or "stop"), or
+    // {"file": name}; "op" play (default), load or release; fade (delay for
+    // effects), start, and for files volume, frequency and loopStart.
+    void sound(const json& c, const std::string& k, int indent, const std::string& where) {
+        allowOnly(c, {k.c_str(), "op", "fade", "delay", "start", "volume", "frequency", "loopStart"}, where);
+        const int channel = k == "bgm" ? 0 : k == "bgs" ? 1 : 2;
+        int op = 0;
+        if (c.contains("op")) {
+            static const std::map<std::string, int> kOps = {{"play", 0}, {"load", 1}, {"release", 2}};
+            auto it = c["op"].is_string() ? kOps.find(c["op"].get<std::string>()) : kOps.end();
+            if (it == kOps.end()) fail(where + ".op", "play, load or release");
+            op = it->second;
+        }
+        auto opt = [&](const char* key, int32_t def) { return c.contains(key) ? valueId(c[key], where + "." + key) : def; };
+        const json& what = c[k];
+        int source = 0, number = 0;
+        int32_t numberValue = 0;
+        std::vector<std::string> texts;
+        if (what.is_string() && what.get<std::string>() == "stop") {
+            number = 65535;
+        } else if (what.is_object()) {
+            if (!what.contains("file") || what.size() != 1) fail(where + "." + k, "{\"file\": name} is expected");
+            source = 2;
+            texts.push_back(gameText(what["file"], where + "." + k + ".file"));
+        } else if (what.is_number_integer() && what.get<int64_t>() >= 0 && what.get<int64_t>() < 65535) {
+            number = what.get<int>();
+        } else {
+            source = 1;
+            numberValue = valueId(what, where + "." + k);
+        }
+        const int32_t word = op | channel << 4 | number << 8 | source << 24;
+        const int32_t fade = opt(channel == 2 ? "delay" : "fade", 0);
+        emit(indent, {140, word, fade, numberValue, opt("start", 0), opt("volume", 100), opt("frequency", 100),
+                      opt("loopStart", 0)},
+             texts, where);
     }
 
     [[noreturn]] static void unknownCommand(const json& c, const std::string& where) {

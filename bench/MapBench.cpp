@@ -1,5 +1,6 @@
 // The map: drawing a full screen of a 500 x 500 map (three layers, animated
 // autotiles, middle-level rows) and loading a 500 x 500 map with 1000 events.
+#include "BenchFolder.h"
 #include "core/ErrorReporter.h"
 #include "data/MapData.h"
 #include "kit/Kit.h"
@@ -11,36 +12,12 @@
 
 #include <benchmark/benchmark.h>
 
-#include <filesystem>
 #include <random>
 
 namespace {
 
-namespace fs = std::filesystem;
-
-// A game folder of its own under the temporary folder, removed at the end.
-struct Folder {
-    fs::path path;
-    Folder() {
-        path = fs::temp_directory_path() / ("mapbench-" + std::to_string(std::random_device{}()));
-        fs::create_directories(path / "Data" / "MapChip");
-        fs::create_directories(path / "Data" / "MapData");
-    }
-    ~Folder() { fs::remove_all(path); }
-};
-
-// Writes a PNG of w x h patterned pixels through the kit (drawn on the screen, then saved).
-void writeImage(kit::Kit& kit, const fs::path& file, int w, int h, uint32_t seed) {
-    auto& g = kit.graphics();
-    std::vector<uint32_t> px((size_t)w * h);
-    for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x) px[(size_t)y * w + x] = 0xFF000000u | ((seed * 2654435761u) ^ (uint32_t)(x * 131 + y * 71));
-    const int graph = g.createGraphFromPixels(w, h, px.data());
-    g.clearDrawScreen();
-    g.drawGraph(0, 0, graph, false);
-    g.saveDrawScreenPng(0, 0, w, h, file.string(), 1);
-    g.deleteGraph(graph);
-}
+using bench::Folder;
+using bench::writeImage;
 
 data::MapData bigMap(int events) {
     data::MapData m;
@@ -75,7 +52,7 @@ data::MapData bigMap(int events) {
 
 void DrawFullScreen500(benchmark::State& state) {
     const int ts = (int)state.range(0), scale = 32 / ts;
-    Folder folder;
+    Folder folder("mapbench");
     kit::KitOptions o;
     o.headless = true;
     o.gameFolder = folder.path.string();
@@ -110,7 +87,8 @@ void DrawFullScreen500(benchmark::State& state) {
 BENCHMARK(DrawFullScreen500)->Arg(32)->Arg(16)->Unit(benchmark::kMicrosecond);
 
 void LoadMap500With1000Events(benchmark::State& state) {
-    Folder folder;
+    Folder folder("mapbench");
+    bench::fs::create_directories(folder.path / "Data" / "MapData");
     kit::KitOptions o;
     o.headless = true;
     o.gameFolder = folder.path.string();

@@ -1,5 +1,5 @@
 #!/usr/bin/env python3
-"""Generates the demo game's graphics (all drawn here, nothing copied).
+"""Generates the demo game's graphics and sounds (all made here, nothing copied).
 
 usage: make_assets.py OUTDIR    (OUTDIR becomes the game's Data folder)
 """
@@ -9,6 +9,8 @@ import sys
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from pngwrite import canvas, fill_circle, fill_rect, write_png  # noqa: E402
 from make_tiles import write_tiles  # noqa: E402
+import make_sounds  # noqa: E402
+from make_picture_assets import write_pictures  # noqa: E402
 
 
 # Facings of a sheet with diagonals: the left half holds down, left, right, up
@@ -118,7 +120,9 @@ def main():
     shadow_sheet(os.path.join(chara, "shadow.png"))
     icons(os.path.join(out, "BasicData"))
     write_tiles(os.path.join(out, "MapChip"))
-    return 0
+    write_pictures(out)
+    sys.argv = [sys.argv[0], out]
+    return make_sounds.main()
 
 
 if __name__ == "__main__":

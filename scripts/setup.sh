@@ -8,8 +8,8 @@ packages=(
   libsdl2-dev libsdl2-image-dev libpixman-1-dev libpng-dev
   libfreetype-dev libfontconfig-dev fonts-ipafont-gothic fonts-ipafont-mincho
   libvorbis-dev libsndfile1-dev libspeexdsp-dev
-  libfluidsynth-dev timgm6mb-soundfont libespeak-ng-dev
-  nlohmann-json3-dev libcli11-dev
+  libfluidsynth-dev timgm6mb-soundfont libespeak-ng-dev espeak-ng-data
+  nlohmann-json3-dev libcli11-dev libzip-dev libdeflate-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   clang libclang-rt-14-dev
   qt6-base-dev xvfb xauth

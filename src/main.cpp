@@ -6,6 +6,7 @@
 
 #include <cstdio>
 #include <fstream>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -38,6 +39,10 @@ int main(int argc, char** argv) {
         }
         options.replayFromStart = std::move(records);
     }
+    // The state is dumped while the game still holds it (sound and speech go at shutdown).
+    std::optional<bool> dumped;
+    if (!cl->dumpStatePath.empty())
+        options.atEnd = [&](const shell::Runtime& rt) { dumped = shell::writeStateDump(rt, cl->dumpStatePath); };
     shell::Runtime runtime(*kit, options);
     int exitStatus = runtime.run();
     // Every output the command line asked for is there, or the run says which is not.
@@ -47,8 +52,9 @@ int main(int argc, char** argv) {
         out << shell::formatReplay(runtime.recordedReplay());
         if (!out) problems.push_back("cannot write " + cl->recordReplayPath);
     }
-    if (!cl->dumpStatePath.empty() && !shell::writeStateDump(runtime, cl->dumpStatePath))
-        problems.push_back("cannot write " + cl->dumpStatePath);
+    // A start-up that failed never reached the end of the play cycles.
+    if (!cl->dumpStatePath.empty() && !dumped) dumped = shell::writeStateDump(runtime, cl->dumpStatePath);
+    if (dumped == false) problems.push_back("cannot write " + cl->dumpStatePath);
     for (const std::string& p : problems) std::fprintf(stderr, "Game: %s\n", p.c_str());
     if (!problems.empty() && exitStatus == 0) exitStatus = 3;
     return exitStatus;

@@ -1,7 +1,7 @@
 #include "core/InputState.h"
 
 #include "core/ErrorReporter.h"
-#include "core/GameRandom.h"
+#include "core/Session.h"
 #include "kit/Kit.h"
 
 #include <algorithm>
@@ -40,9 +40,8 @@ bool keyDown(const std::array<uint8_t, 256>& k, int scanCode) {
 
 } // namespace
 
-void InputState::update(kit::Kit& kit, const KeyConfig& keys, ReplayLog& replay, GameRandom& random,
-                        ErrorReporter& errors, InputContext& ctx) {
-    if (ctx.replayStopRequested) return;
+void InputState::update(kit::Kit& kit, const KeyConfig& keys, ReplayLog& replay, Session& session,
+                        ErrorReporter& errors) {
     const kit::DeviceState& s = kit.devices();
     Devices d;
     d.keys = s.keys;
@@ -53,21 +52,37 @@ void InputState::update(kit::Kit& kit, const KeyConfig& keys, ReplayLog& replay,
     d.mouseButtons = s.mouseButtons;
     d.wheel = kit.takeWheel();
     d.magnification = kit.windowMagnification();
-    apply(d, keys, replay, random, &errors, ctx);
+    apply(d, keys, replay, session, &errors);
 }
 
-void InputState::apply(const Devices& dev, const KeyConfig& kc, ReplayLog& replay, GameRandom& random,
-                       ErrorReporter* errors, InputContext& ctx) {
-    if (ctx.replayStopRequested) return;
+void InputState::apply(const Devices& dev, const KeyConfig& kc, ReplayLog& replay, Session& session,
+                       ErrorReporter* errors) {
     // 1. An inactive window reads pad, mouse buttons, wheel, Shift, Ctrl and PrintScreen as released.
     const uint32_t pad = dev.active ? dev.pad : 0;
     const int mouseButtons = dev.active ? dev.mouseButtons : 0;
     const int wheelNow = dev.active ? dev.wheel : 0;
+    const auto& k = dev.keys;
+    auto padBit = [&](uint32_t bit) { return (pad & bit) != 0; };
+    const bool devConfirm = padBit(kc.padBit(KeySlot::Confirm)) || keyDown(k, kc.scanCode(KeySlot::Confirm)) ||
+                            keyDown(k, 28) || keyDown(k, 57);
+    const bool devCancel = padBit(kc.padBit(KeySlot::Cancel)) || keyDown(k, kc.scanCode(KeySlot::Cancel)) ||
+                           keyDown(k, 82) || keyDown(k, 210) || keyDown(k, 1) || keyDown(k, 14);
+    const bool devSub = padBit(kc.padBit(KeySlot::Sub)) || keyDown(k, 42) || keyDown(k, 54) ||
+                        keyDown(k, kc.scanCode(KeySlot::Sub));
+    auto replayControls = [&] {
+        setButton(replayFast, devConfirm);
+        setButton(replayStop, devCancel || keyDown(k, 148));
+        setButton(replayFaster, devSub);
+    };
+    // A replay that is being stopped plays nothing more; only its controls are read,
+    // so that the player can still dismiss the screen that reported the end.
+    if (session.replayStopRequested) {
+        replayControls();
+        return;
+    }
     // 2. Keyboard snapshot.
     keyboard = dev.keys;
     padBits = pad;
-    const auto& k = keyboard;
-    auto padBit = [&](uint32_t bit) { return (pad & bit) != 0; };
 
     // 3. Game inputs from the devices; the directions are the pad's (cursor keys included).
     GameInputs g;
@@ -75,50 +90,48 @@ void InputState::apply(const Devices& dev, const KeyConfig& kc, ReplayLog& repla
     g.down = pad & 1;
     g.left = pad & 2;
     g.right = pad & 4;
-    const bool devConfirm = padBit(kc.padBit(KeySlot::Confirm)) || keyDown(k, kc.scanCode(KeySlot::Confirm)) ||
-                            keyDown(k, 28) || keyDown(k, 57);
-    const bool devCancelBase = padBit(kc.padBit(KeySlot::Cancel)) || keyDown(k, kc.scanCode(KeySlot::Cancel)) ||
-                               keyDown(k, 82) || keyDown(k, 210) || keyDown(k, 1) || keyDown(k, 14);
-    const bool devSub = padBit(kc.padBit(KeySlot::Sub)) || keyDown(k, 42) || keyDown(k, 54) ||
-                        keyDown(k, kc.scanCode(KeySlot::Sub));
     g.confirm = devConfirm;
-    g.cancel = devCancelBase;
+    g.cancel = devCancel;
     g.sub = devSub;
     g.fourth = padBit(0x4000);
 
-    if (!ctx.replayPlaying) {
+    if (!session.replayPlaying) {
         replay.recordInputs(g);
     } else {
         // 4. During a replay the game inputs come from the log; the device buttons steer the replay.
-        bool stop = false;
-        if (errors) g = replay.playbackInputs(random, *errors, stop);
-        if (stop) ctx.replayStopRequested = true;
-        setButton(replayFast, devConfirm);
-        setButton(replayStop, devCancelBase || keyDown(k, 148));
-        setButton(replayFaster, devSub);
+        if (errors) g = replay.playbackInputs(session.random, *errors, session.replayStopRequested);
+        replayControls();
     }
 
-    // 5. Mouse.
-    int mx = dev.mouseX, my = dev.mouseY;
-    if (!(ctx.tileSize == 32 && dev.magnification == 1.0)) {
-        mx += 1;
-        my += 1;
+    // 5. Mouse, read in normal play only: a replay has no mouse, so a real click
+    // cannot change a replayed game (the buttons stay released, the pointer still).
+    if (session.replayPlaying) {
+        mouseDx = mouseDy = wheel = 0;
+        setButton(mouseLeft, false);
+        setButton(mouseRight, false);
+        setButton(mouseMiddle, false);
+    } else {
+        int64_t mx = dev.mouseX, my = dev.mouseY;
+        if (!(session.tileSize == 32 && dev.magnification == 1.0)) {
+            mx += 1;
+            my += 1;
+        }
+        mx = std::clamp<int64_t>(mx, 0, 640);
+        my = std::clamp<int64_t>(my, -10, 480);
+        if (session.tileSize == 16) {
+            mx /= 2;
+            my /= 2;
+        }
+        mouseDx = mouseSeen_ ? (int)mx - mouseX : 0;
+        mouseDy = mouseSeen_ ? (int)my - mouseY : 0;
+        mouseSeen_ = true;
+        mouseX = (int)mx;
+        mouseY = (int)my;
+        setButton(mouseLeft, mouseButtons & 1);
+        setButton(mouseRight, mouseButtons & 2);
+        setButton(mouseMiddle, mouseButtons & 4);
+        wheel = wheelNow;
     }
-    mx = std::clamp(mx, 0, 640);
-    my = std::clamp(my, -10, 480);
-    if (ctx.tileSize == 16) {
-        mx /= 2;
-        my /= 2;
-    }
-    mouseDx = mouseSeen_ ? mx - mouseX : 0;
-    mouseDy = mouseSeen_ ? my - mouseY : 0;
-    mouseSeen_ = true;
-    mouseX = mx;
-    mouseY = my;
-    setButton(mouseLeft, mouseButtons & 1);
-    setButton(mouseRight, mouseButtons & 2);
-    setButton(mouseMiddle, mouseButtons & 4);
-    wheel = wheelNow;
 
     // 6. Shift, Ctrl, PrintScreen.
     setButton(shift, dev.active && (keyDown(k, 42) || keyDown(k, 54)));
@@ -155,7 +168,7 @@ void InputState::apply(const Devices& dev, const KeyConfig& kc, ReplayLog& repla
     if (left.pressed) pulse4 = 4;
     if (right.pressed) pulse4 = 6;
     pulse8 = dir8 != previous8 ? dir8 : 0;
-    const int step = std::max(ctx.frameStep, 1);
+    const int step = std::max(session.frameStep, 1);
     const int n = std::max(kc.repeatDelay / step, 1);
     const int m = std::max(kc.repeatInterval / step, 1);
     auto repeats = [&](int hold) { return hold == n || (hold > n && (hold - n) % m == 0); };

@@ -15,27 +15,18 @@ class Kit;
 namespace core {
 
 class ErrorReporter;
-class GameRandom;
+struct Session;
 
 struct ButtonState {
     bool held = false;
     bool pressed = false;  // held now, not held in the previous frame
 };
 
-// What the frame loop needs besides the devices: the replay, the frame step and
-// the geometry that the mouse depends on.
-struct InputContext {
-    int frameStep = 1;
-    int tileSize = 32;
-    bool replayPlaying = false;
-    bool replayStopRequested = false;  // set here when the replay ends or is stopped
-};
-
 class InputState {
 public:
-    // Reads the devices (or the replay) for one frame.
-    void update(kit::Kit& kit, const KeyConfig& keys, ReplayLog& replay, GameRandom& random, ErrorReporter& errors,
-                InputContext& ctx);
+    // Reads the devices (or the replay) for one frame. The session gives the frame
+    // step, the tile size (for the mouse) and the replay flags.
+    void update(kit::Kit& kit, const KeyConfig& keys, ReplayLog& replay, Session& session, ErrorReporter& errors);
     // Applies one frame of already-decided device readings (used by update; tests drive it directly).
     struct Devices {
         std::array<uint8_t, 256> keys{};
@@ -44,8 +35,7 @@ public:
         int mouseX = 0, mouseY = 0, mouseButtons = 0, wheel = 0;
         double magnification = 1.0;
     };
-    void apply(const Devices& d, const KeyConfig& keys, ReplayLog& replay, GameRandom& random,
-               ErrorReporter* errors, InputContext& ctx);
+    void apply(const Devices& d, const KeyConfig& keys, ReplayLog& replay, Session& session, ErrorReporter* errors);
     void reset() { *this = InputState(); }
 
     // Game inputs.
@@ -54,7 +44,8 @@ public:
     int dir4 = 0, dir8 = 0, pulse4 = 0, pulse8 = 0, dirHold = 0;
     int confirmHold = 0, cancelHold = 0;
     bool confirmRepeat = false, cancelRepeat = false;
-    // Replay controls (device confirm, cancel, sub during a replay).
+    // Replay controls (device confirm, cancel, sub during a replay). Once the
+    // replay's stop was requested they are all that is still read.
     ButtonState replayFast, replayStop, replayFaster;
     // Mouse in screen pixels (game pixels in 16-pixel games).
     int mouseX = 0, mouseY = 0, mouseDx = 0, mouseDy = 0, wheel = 0;

@@ -54,29 +54,34 @@ void ReplayLog::recordInputs(const GameInputs& in) {
 }
 
 GameInputs ReplayLog::playbackInputs(GameRandom& random, ErrorReporter& errors, bool& stopRequested) {
+    // The error screen reads the input while it waits, which comes back here: the
+    // stop request and the read position are settled before any screen is shown,
+    // so that the wait neither reports the same record again nor plays it twice.
     GameInputs out;
-    for (;;) {
+    // A screen shown below may have played the log to its end meanwhile.
+    while (!stopRequested) {
         if (readPos_ >= codes_.size()) {
-            errors.showErrorScreen(sjis("リプレイデータが終了しました"), "", "");
             stopRequested = true;
+            errors.showErrorScreen(sjis("リプレイデータが終了しました"), "", "");
             break;
         }
-        uint8_t k = codes_[readPos_];
+        const size_t at = readPos_;
+        const uint8_t k = codes_[at];
         if (k >= kSeedRecord) {
-            if (k == kSeedCheckRecord && readPos_ >= 10) {
-                uint32_t now = random.call(1);
-                if ((uint32_t)values_[readPos_] != now) {
-                    std::string msg = sjis("乱数シードが違います 保存=") + std::to_string(values_[readPos_]) +
+            ++readPos_;
+            if (k == kSeedCheckRecord && at >= 10) {
+                const uint32_t now = random.call(1);
+                if ((uint32_t)values_[at] != now) {
+                    std::string msg = sjis("乱数シードが違います 保存=") + std::to_string(values_[at]) +
                                       sjis(" 現在=") + std::to_string((int32_t)now);
                     errors.showErrorScreen(msg, "", "");
                 }
             }
-            ++readPos_;
             continue;
         }
         if (k >= 1) {
-            if (values_[readPos_] != 0) out = GameInputs::fromByte((uint8_t)values_[readPos_]);
-            codes_[readPos_] = (uint8_t)(k - 1);
+            if (values_[at] != 0) out = GameInputs::fromByte((uint8_t)values_[at]);
+            codes_[at] = (uint8_t)(k - 1);
             break;
         }
         ++readPos_;

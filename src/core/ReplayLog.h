@@ -29,8 +29,9 @@ public:
     void recordInputs(const GameInputs& in);
     // Appends the open run, if any.
     void flush();
-    // One frame of inputs during playback. At the end of the records the error
-    // screen reports it and `stopRequested` becomes true.
+    // One frame of inputs during playback. At the end of the records
+    // `stopRequested` becomes true and the error screen reports it. Nothing is
+    // played once `stopRequested` is set.
     GameInputs playbackInputs(GameRandom& random, ErrorReporter& errors, bool& stopRequested);
 
     // Playback starts from the beginning of these records.

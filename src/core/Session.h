@@ -24,6 +24,10 @@ struct Session {
     bool drawSuspended = false;    // no frame is drawn while set
     bool mapShown = true;          // live map (true) or the captured still image
     bool pendingPlacement = false; // the party is about to be placed on the start map
+    // A replay feeds the game inputs; once its stop is requested the input
+    // update does nothing more and the next frame returns to the title.
+    bool replayPlaying = false;
+    bool replayStopRequested = false;
 
     int frameSkipLevel = 0;
     float drawSpeed = 1.0f;        // 1.0, 0.5 or 0.34

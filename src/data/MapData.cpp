@@ -121,10 +121,11 @@ MapParse::Status parseMapFile(std::vector<uint8_t> image, MapData& map) {
     for (auto& layer : map.layers)
         if (!readLayer(r, layer)) return S::Damaged;
     if (eventCount < 0 || (size_t)eventCount > r.remaining() / kMinEventBytes) return S::Damaged;
-    map.events.resize((size_t)eventCount);
-    for (MapEvent& e : map.events)
-        if (!readEvent(r, e)) {
-            map.events.clear();
+    // Events are made as they are read: a count that the bytes do not bear out
+    // costs no more than the events actually there.
+    for (int32_t i = 0; i < eventCount; ++i)
+        if (!readEvent(r, map.events.emplace_back())) {
+            map.events = std::vector<MapEvent>();  // nothing of a damaged list is kept
             return S::Damaged;
         }
     // Kept in number order; events with equal numbers keep their file order.
@@ -132,7 +133,7 @@ MapParse::Status parseMapFile(std::vector<uint8_t> image, MapData& map) {
                      [](const MapEvent& a, const MapEvent& b) { return a.number < b.number; });
     r.u8();  // end marker: any value
     if (!r.ok()) {
-        map.events.clear();
+        map.events = std::vector<MapEvent>();  // nothing of a damaged list is kept
         return S::Damaged;
     }
     if (!verifyBody(FileKind::Map, image, r.pos())) return S::ChecksumMismatch;

@@ -102,7 +102,9 @@ void backTo(Interpreter& in, int indent) {
     const data::CommandList& list = *in.list();
     for (int32_t i = std::min<int32_t>(in.pc, (int32_t)list.size()) - 1; i >= 0; --i) {
         if (indentOf(list[i]) == indent) {
-            in.loopCounters.back() -= 1;
+            // An endless loop counts down for ever; it stops counting at the end of the range.
+            int32_t& counter = in.loopCounters.back();
+            if (counter > INT32_MIN) counter -= 1;
             in.pc = i;
             return;
         }

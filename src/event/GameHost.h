@@ -67,6 +67,8 @@ public:
     virtual int entryVolume(int channel) const { return 100; }
     // The channel's volume changed: its volume change restarts from the new value.
     virtual void volumeChanged(int channel) {}
+    // The channel's frequency (BGM: tempo) in percent changed.
+    virtual void frequencyChanged(int channel) {}
 
     // --- camera ---
     // Scroll position in internal units (game pixels x 4); none without a map.

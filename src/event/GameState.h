@@ -4,6 +4,7 @@
 // Fields are in the order a save stores them; the ones after `followersActive`
 // are not saved (a loaded game keeps their fresh values).
 #include "core/KeyConfig.h"
+#include "core/SoundResume.h"
 
 #include <array>
 #include <cstdint>
@@ -16,13 +17,7 @@ struct Session;
 
 namespace event {
 
-// A sound to resume after a return to title or a loaded save.
-struct SoundResume {
-    std::string fileName;  // the file-name form of the sound; empty when none
-    int32_t volume = 100;
-    int32_t frequency = 100;
-    int32_t loopStart = 0;
-};
+using SoundResume = core::SoundResume;
 
 struct GameState {
     // The fresh state of a new game (the defaults that depend on the tile size

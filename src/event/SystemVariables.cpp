@@ -188,8 +188,11 @@ void SystemVariables::write(GameState& s, int index, int32_t value) {
             if (live) host_->volumeChanged(channel);
             break;
         }
-        case 96: s.bgmFrequency = value; break;
-        case 98: s.bgsFrequency = value; break;
+        case 96:
+        case 98:
+            (index == 96 ? s.bgmFrequency : s.bgsFrequency) = value;
+            if (live) host_->frequencyChanged(index == 96 ? 0 : 1);
+            break;
         case 100:
         case 101:
         case 102: {

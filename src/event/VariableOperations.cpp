@@ -26,10 +26,15 @@ int32_t addressOf(int32_t v) { return v < 1000000 ? (int32_t)std::min<int64_t>((
 
 int64_t divisor(int64_t v) { return v == 0 ? 1 : v; }
 
-// Conversion of a double to an integer that never leaves the representable range.
-int64_t truncSat(double d) {
+// Results that are not saturated still have to fit: the nearest int32 (INT_MIN ÷ -1,
+// |INT_MIN|, a real result out of range).
+int32_t nearestInt(int64_t v) { return (int32_t)std::clamp<int64_t>(v, INT32_MIN, INT32_MAX); }
+
+// Truncation toward zero of a real result, wide enough for every real the
+// operation can make, so that no conversion leaves the representable range.
+int64_t truncWide(double d) {
     if (std::isnan(d)) return 0;
-    return (int64_t)std::clamp(d, (double)-kLimit, (double)kLimit);
+    return (int64_t)std::clamp(d, -9.0e18, 9.0e18);
 }
 
 int32_t operandValue(Interpreter& in, int32_t place) {
@@ -62,8 +67,9 @@ bool variableOperation(Interpreter& in, const data::EventCommand& c) {
     EventContext& ctx = in.context();
     const int32_t flags = c.arg(4);
     const bool cellForm = c.arg(1) == 1100000000;
-    int64_t last = (flags & 0x10000) ? std::min<int64_t>(std::max(c.arg(5), 0), kMaxRange) : 0;
-    if (cellForm) last = 0;
+    // The range repeats the operation; in the cell form argument 5 is also the
+    // type, and every repetition works on the same cell.
+    const int64_t last = (flags & 0x10000) ? std::min<int64_t>(std::max(c.arg(5), 0), kMaxRange) : 0;
     const int assign = (flags >> 8) & 15, calc = (flags >> 12) & 15;
     for (int64_t i = 0; i <= last; ++i) {
         int32_t t;
@@ -214,7 +220,7 @@ int32_t calculateInteger(int op, int32_t a, int32_t b, uint32_t randomValue) {
         case 0: return (int32_t)saturate(A + B);
         case 1: return (int32_t)saturate(A - B);
         case 2: return (int32_t)saturate(A * B);
-        case 3: return (int32_t)saturate(A / divisor(B));
+        case 3: return nearestInt(A / divisor(B));
         case 4: return (int32_t)(A % divisor(B));
         case 5: return a & b;
         case 6: {
@@ -232,11 +238,11 @@ bool assignInteger(int op, int32_t cur, int32_t r, int32_t* out) {
         case 1: *out = (int32_t)saturate(C + R); return true;
         case 2: *out = (int32_t)saturate(C - R); return true;
         case 3: *out = (int32_t)saturate(C * R); return true;
-        case 4: *out = (int32_t)saturate(C / divisor(R)); return true;
+        case 4: *out = nearestInt(C / divisor(R)); return true;
         case 5: *out = (int32_t)(C % divisor(R)); return true;
         case 6: *out = std::max(cur, r); return true;
         case 7: *out = std::min(cur, r); return true;
-        case 8: *out = (int32_t)saturate(std::llabs(R)); return true;
+        case 8: *out = nearestInt(std::llabs(R)); return true;
         default: return false;
     }
 }
@@ -260,19 +266,21 @@ double calculateReal(int op, int32_t a, int32_t b) {
 bool assignReal(int op, int32_t cur, double d, int32_t* out) {
     const double C = cur;
     switch (op) {
-        case 0: *out = (int32_t)truncSat(d); return true;
-        case 1: *out = (int32_t)saturate(truncSat(C + d)); return true;
-        case 2: *out = (int32_t)saturate(truncSat(C - d)); return true;
+        case 0: *out = nearestInt(truncWide(d)); return true;
+        case 1: *out = (int32_t)saturate(truncWide(C + d)); return true;
+        case 2: *out = (int32_t)saturate(truncWide(C - d)); return true;
         case 3: {
-            const int64_t p = saturate((int64_t)cur * truncSat(d));
-            *out = (int32_t)((p == kLimit || p == -kLimit) ? p : saturate(truncSat(C * d)));
+            // A factor beyond 2^31 saturates the product with any non-zero cur already.
+            const int64_t factor = std::clamp<int64_t>(truncWide(d), -(1LL << 31), 1LL << 31);
+            const int64_t p = saturate((int64_t)cur * factor);
+            *out = (int32_t)((p == kLimit || p == -kLimit) ? p : saturate(truncWide(C * d)));
             return true;
         }
-        case 4: *out = (int32_t)truncSat(C / (d == 0 ? 1.0 : d)); return true;
-        case 5: *out = (int32_t)((int64_t)cur % divisor(truncSat(d))); return true;
-        case 6: *out = C < d ? (int32_t)truncSat(d) : cur; return true;
-        case 7: *out = C > d ? (int32_t)truncSat(d) : cur; return true;
-        case 8: *out = (int32_t)(d >= 0 ? truncSat(d) : -truncSat(d)); return true;
+        case 4: *out = nearestInt(truncWide(C / (d == 0 ? 1.0 : d))); return true;
+        case 5: *out = (int32_t)((int64_t)cur % divisor(truncWide(d))); return true;
+        case 6: *out = C < d ? nearestInt(truncWide(d)) : cur; return true;
+        case 7: *out = C > d ? nearestInt(truncWide(d)) : cur; return true;
+        case 8: *out = nearestInt(d >= 0 ? truncWide(d) : -truncWide(d)); return true;
         default: return false;
     }
 }

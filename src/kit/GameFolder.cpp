@@ -1,6 +1,7 @@
 #include "kit/GameFolder.h"
 
 #include "kit/Encoding.h"
+#include "kit/Wildcard.h"
 
 #include <dirent.h>
 #include <sys/stat.h>
@@ -41,25 +42,6 @@ std::u32string codePoints(std::string_view s) {
     return out;
 }
 
-char32_t foldChar(char32_t c) { return (c >= 'A' && c <= 'Z') ? c + 32 : c; }
-
-bool globMatch(const std::u32string& p, size_t pi, const std::u32string& s, size_t si) {
-    while (pi < p.size()) {
-        if (p[pi] == U'*') {
-            while (pi < p.size() && p[pi] == U'*') ++pi;
-            if (pi == p.size()) return true;
-            for (size_t k = si; k <= s.size(); ++k)
-                if (globMatch(p, pi, s, k)) return true;
-            return false;
-        }
-        if (si >= s.size()) return false;
-        if (p[pi] != U'?' && foldChar(p[pi]) != foldChar(s[si])) return false;
-        ++pi;
-        ++si;
-    }
-    return si == s.size();
-}
-
 // The name of a folder entry as text: UTF-8 on disk as it is, raw CP932 decoded.
 std::string entryText(const std::string& onDisk) {
     return isValidUtf8(onDisk) ? onDisk : cp932ToUtf8(onDisk);
@@ -81,12 +63,20 @@ GameFolder::GameFolder(const std::string& root) {
     }
 }
 
+NamePattern::NamePattern(std::string_view cp932) : pattern_(codePoints(cp932ToUtf8(cp932))) {}
+
+bool NamePattern::matches(std::string_view nameUtf8) const { return wildcardMatch(pattern_, codePoints(nameUtf8)); }
+
 std::optional<std::vector<std::string>> GameFolder::splitGamePath(std::string_view gamePath) {
-    if (gamePath.find('\0') != std::string_view::npos) return std::nullopt;
-    if (!gamePath.empty() && (gamePath[0] == '\\' || gamePath[0] == '/')) return std::nullopt;
-    if (gamePath.size() >= 2 && gamePath[1] == ':') return std::nullopt;
     // Decode before splitting: 0x5C can be the trail byte of a double-byte character.
-    std::string text = cp932ToUtf8(gamePath);
+    // The leading bytes are ASCII in both forms, so the checks can wait for the text.
+    return splitPathText(cp932ToUtf8(gamePath));
+}
+
+std::optional<std::vector<std::string>> GameFolder::splitPathText(std::string_view text) {
+    if (text.find('\0') != std::string_view::npos) return std::nullopt;
+    if (!text.empty() && (text[0] == '\\' || text[0] == '/')) return std::nullopt;
+    if (text.size() >= 2 && text[1] == ':') return std::nullopt;
     std::vector<std::string> parts;
     std::string cur;
     auto flush = [&]() -> bool {
@@ -231,11 +221,10 @@ std::vector<GameFolder::Entry> GameFolder::list(std::string_view folder, std::st
     if (!dir) return out;
     const Listing* l = listing(*dir);
     if (!l) return out;
-    std::u32string pat = codePoints(cp932ToUtf8(pattern));
+    const NamePattern pat(pattern);
     for (const auto& [key, names] : l->byKey) {
         for (const std::string& name : names) {
-            std::string text = entryText(name);
-            if (!globMatch(pat, 0, codePoints(text), 0)) continue;
+            if (!pat.matches(entryText(name))) continue;
             struct stat st;
             Entry e;
             e.name = isValidUtf8(name) ? utf8ToCp932(name) : name;

@@ -52,9 +52,11 @@ public:
     // Bytes available to an unprivileged user on the game folder's file system.
     int64_t freeBytes();
 
-    // Splits a game path into its components. Returns nothing when the path is
-    // absolute, names a drive or climbs with "..". Empty and "." components vanish.
+    // Splits a game path into its components (UTF-8). Returns nothing when the path
+    // is absolute, names a drive or climbs with "..". Empty and "." components vanish.
     static std::optional<std::vector<std::string>> splitGamePath(std::string_view gamePath);
+    // The same rules for a path that is UTF-8 text already (names inside archives).
+    static std::optional<std::vector<std::string>> splitPathText(std::string_view utf8);
 
 private:
     struct Listing {
@@ -73,5 +75,16 @@ private:
 
 // Lower-cases ASCII letters (the part of Windows' case folding that game folders rely on).
 std::string foldCase(std::string_view utf8);
+
+// A file name pattern of folder listings: "*" and "?" wildcards, letters matched
+// case-insensitively, one character per code point.
+class NamePattern {
+public:
+    explicit NamePattern(std::string_view cp932);
+    bool matches(std::string_view nameUtf8) const;
+
+private:
+    std::u32string pattern_;
+};
 
 } // namespace kit

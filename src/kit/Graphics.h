@@ -83,6 +83,12 @@ public:
     void drawCoverage(double x, double y, const uint8_t* mask, int w, int h, int stride, Rgb colour,
                       double scaleX = 1.0, double scaleY = 1.0);
 
+    // The graphic at (x, y) shown through a rule image (stretched over it): where
+    // the rule's brightness lies below the border (0..255) the graphic is gone,
+    // above it it is drawn, with a soft edge `range` levels wide between. Border
+    // 0 draws it whole, 255 not at all. Alpha blending at the blend parameter.
+    void drawRuleBlend(int x, int y, int handle, int ruleHandle, int border, int range);
+
     // Copies the back buffer rectangle into a work screen (or any graphic).
     void captureDrawScreen(int x1, int y1, int x2, int y2, int handle);
     // Saves a rectangle of the back buffer as PNG (compression level 0..9) to an operating-system path.

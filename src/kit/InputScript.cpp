@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <cctype>
+#include <climits>
+#include <cstdint>
 #include <sstream>
 
 namespace kit {
@@ -15,7 +17,7 @@ std::string upper(std::string s) {
 }
 
 bool parseInt(const std::string& s, int* out) {
-    if (s.empty() || s.size() > 10) return false;
+    if (s.empty() || s.size() > 11) return false;
     size_t i = (s[0] == '-' || s[0] == '+') ? 1 : 0;
     if (i == s.size()) return false;
     long long v = 0;
@@ -23,7 +25,9 @@ bool parseInt(const std::string& s, int* out) {
         if (!std::isdigit((unsigned char)s[i])) return false;
         v = v * 10 + (s[i] - '0');
     }
-    *out = (int)(s[0] == '-' ? -v : v);
+    if (s[0] == '-') v = -v;
+    if (v < INT_MIN || v > INT_MAX) return false;
+    *out = (int)v;
     return true;
 }
 
@@ -89,7 +93,7 @@ std::optional<InputScript> parseInputScript(const std::string& text, std::string
             if (action == "PRESS") {
                 InputEvent up = e;
                 up.down = false;
-                up.frame = e.frame + 1;
+                up.frame = e.frame < INT_MAX ? e.frame + 1 : e.frame;
                 script.events.push_back(up);
             }
         } else if (action == "MOUSE") {
@@ -150,7 +154,9 @@ bool applyInputEvent(const InputEvent& e, DeviceState& d) {
             else d.mouseButtons &= ~e.code;
             break;
         case InputEvent::Kind::MouseMove: d.mouseX = e.x; d.mouseY = e.y; break;
-        case InputEvent::Kind::Wheel: d.wheel += e.code; break;
+        case InputEvent::Kind::Wheel:
+            d.wheel = (int)std::clamp<int64_t>((int64_t)d.wheel + e.code, INT_MIN, INT_MAX);
+            break;
         case InputEvent::Kind::Text: d.typed += e.text; break;
         case InputEvent::Kind::Focus: d.active = e.down; break;
         case InputEvent::Kind::Quit: return false;

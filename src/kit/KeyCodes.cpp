@@ -103,7 +103,7 @@ std::optional<int> fromName(std::string_view raw) {
     }
     for (const Named& k : kNames)
         if (n == k.name) return k.code;
-    if (n.size() >= 2 && n[0] == 'F') {
+    if (n.size() >= 2 && n.size() <= 3 && n[0] == 'F') {
         int f = 0;
         for (size_t i = 1; i < n.size(); ++i) {
             if (!std::isdigit((unsigned char)n[i])) return std::nullopt;

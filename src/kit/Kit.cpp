@@ -5,6 +5,8 @@
 #include "kit/KeyCodes.h"
 #include "kit/SdlBackend.h"
 
+#include <cstdio>
+#include <climits>
 #include <ctime>
 
 namespace kit {
@@ -31,7 +33,10 @@ std::unique_ptr<Kit> Kit::create(KitOptions options, std::string* error) {
             if (error) *error = "input script: " + why;
             return nullptr;
         }
-        if (options.maxFrames <= 0) options.maxFrames = options.inputScript.empty() ? 600 : script->lastFrame() + 1;
+        if (options.maxFrames <= 0)
+            options.maxFrames = options.inputScript.empty()     ? 600
+                                : script->lastFrame() < INT_MAX ? script->lastFrame() + 1
+                                                                : INT_MAX;
         backend = std::make_unique<HeadlessBackend>(std::move(*script));
         clock = std::make_unique<VirtualClock>(options.headlessStartTick);
     } else {
@@ -46,6 +51,11 @@ std::unique_ptr<Kit> Kit::create(KitOptions options, std::string* error) {
                          " (see --frames)";
             return nullptr;
         }
+    return create(std::move(options), std::move(backend), std::move(clock), error);
+}
+
+std::unique_ptr<Kit> Kit::create(KitOptions options, std::unique_ptr<Backend> backend, std::unique_ptr<Clock> clock,
+                                 std::string* error) {
     std::unique_ptr<Kit> kit(new Kit(std::move(options), std::move(backend), std::move(clock)));
     if (!kit->folder_.valid()) {
         if (error) *error = "game folder not found: " + kit->options_.gameFolder;
@@ -62,6 +72,8 @@ Kit::Kit(KitOptions options, std::unique_ptr<Backend> backend, std::unique_ptr<C
       files_(folder_),
       fonts_(graphics_) {
     startMs_ = clock_->nowMs();
+    if (!options_.audioDumpPath.empty() && !audioDump_.open(options_.audioDumpPath, 2, kMixRate))
+        std::fprintf(stderr, "Game: cannot write the audio dump %s\n", options_.audioDumpPath.c_str());
 }
 
 Kit::~Kit() { end(); }
@@ -77,11 +89,19 @@ int Kit::init(const WindowSettings& requested) {
         return -1;
     }
     initialised_ = true;
+    if (!backend_->headless()) {
+        std::string why;
+        if (!device_.open(mixer_, &why))
+            std::fprintf(stderr, "Game: no sound device (%s); playing silently\n", why.c_str());
+    }
     return 0;
 }
 
 void Kit::end() {
+    if (audioDump_.isOpen() && !audioDump_.close())
+        std::fprintf(stderr, "Game: cannot write the audio dump %s\n", options_.audioDumpPath.c_str());
     if (!initialised_) return;
+    device_.close();
     backend_->close();
     initialised_ = false;
 }
@@ -97,6 +117,7 @@ void Kit::setWindowMode(bool windowed) {
 }
 
 int Kit::processMessages() {
+    mixer_.service();
     if (!endRequested_ && !backend_->pump(devices_)) endRequested_ = true;
     textEntries_.feed(devices_);
     // The input method is on only while an entry takes text.
@@ -118,6 +139,7 @@ void Kit::takeWindowKeys() {
 void Kit::flip() { backend_->present(graphics_.backBuffer()); }
 
 void Kit::frameDone() {
+    if (!device_.isOpen()) advanceAudio(kSamplesPerFrame * frameStep_);
     ++frame_;
     for (const auto& s : options_.screenshots)
         if (s.frame == frame_ && !graphics_.saveDrawScreenPng(0, 0, 640, 480, s.path, 6))
@@ -125,6 +147,15 @@ void Kit::frameDone() {
                                       s.path);
     if (options_.maxFrames > 0 && frame_ >= options_.maxFrames) endRequested_ = true;
     backend_->beginFrame(frame_ + 1);
+}
+
+// Without a device the mixer runs on the game's own time: exactly one frame's
+// samples per frame, so positions, fades and loops repeat in every run.
+void Kit::advanceAudio(int frames) {
+    mixer_.service();
+    mixBuffer_.resize((size_t)frames * 2);
+    mixer_.mix(mixBuffer_.data(), frames);
+    audioDump_.write(mixBuffer_.data(), (size_t)frames);
 }
 
 std::vector<std::string> Kit::screenshotProblems() const {

@@ -10,6 +10,12 @@
 #include "kit/GameFolder.h"
 #include "kit/Graphics.h"
 #include "kit/TextEntries.h"
+#include "kit/audio/AudioDevice.h"
+#include "kit/audio/MidiSynth.h"
+#include "kit/audio/Mixer.h"
+#include "kit/audio/Sounds.h"
+#include "kit/audio/SpeechSynth.h"
+#include "kit/audio/WavWriter.h"
 
 #include <cstdint>
 #include <memory>
@@ -39,6 +45,7 @@ struct KitOptions {
     bool integerScale = false;           // the window shows the picture at whole multiples only
     std::optional<LocalTime> fixedTime;  // headless date and time at the start
     int64_t headlessStartTick = 1000000; // the virtual clock's first reading
+    std::string audioDumpPath;           // headless: every mixed sample goes to this WAV file
 };
 
 struct MessageBoxRecord {
@@ -50,6 +57,9 @@ class Kit {
 public:
     // A kit on the headless or the SDL backend; nothing is opened yet.
     static std::unique_ptr<Kit> create(KitOptions options, std::string* error = nullptr);
+    // A kit on a backend and clock of the caller's (a window driven by a test).
+    static std::unique_ptr<Kit> create(KitOptions options, std::unique_ptr<Backend> backend,
+                                       std::unique_ptr<Clock> clock, std::string* error = nullptr);
     ~Kit();
 
     // --- lifecycle and window ---
@@ -76,7 +86,8 @@ public:
     // Presents the back buffer; its contents stay.
     void flip();
     // Marks the end of one frame of the program: scripted input moves on, requested
-    // screenshots are written, and the frame limit is checked.
+    // screenshots are written, and the frame limit is checked. Without a sound
+    // device (headless) the mixer advances by one frame's samples here.
     void frameDone();
     int framesDone() const { return frame_; }
     // The screenshots asked for that were not written: writes that failed, and
@@ -117,8 +128,21 @@ public:
     void drawTextEntry(int handle, int x, int y, const TextEntryColours& colours) {
         textEntries_.draw(handle, fonts_, graphics_, x, y, colours, devices_);
     }
+    Sounds& sounds() { return sounds_; }
+    Mixer& mixer() { return mixer_; }
+    MidiSynth& midiSynth() { return midi_; }
+    SpeechSynth& speechSynth() { return speech_; }
+
+    // --- sound timing ---
+    // 1/60-second units a frame lasts (the game's frame step): how far the mixer
+    // advances per frame when no device drives it.
+    void setFrameStep(int step) { frameStep_ = step < 1 ? 1 : step; }
+    // Sample frames mixed per frame at 60 frames per second (44100 / 60).
+    static constexpr int kSamplesPerFrame = kMixRate / 60;
+    bool audioDevice() const { return device_.isOpen(); }
 
 private:
+    void advanceAudio(int frames);
     void takeWindowKeys();
     Kit(KitOptions options, std::unique_ptr<Backend> backend, std::unique_ptr<Clock> clock);
 
@@ -131,6 +155,14 @@ private:
     Graphics graphics_;
     Fonts fonts_;
     TextEntries textEntries_;
+    Mixer mixer_;
+    Sounds sounds_{mixer_};
+    MidiSynth midi_{mixer_};
+    SpeechSynth speech_;
+    AudioDevice device_;
+    WavFileWriter audioDump_;
+    std::vector<int16_t> mixBuffer_;
+    int frameStep_ = 1;
     DeviceState devices_;
     bool initialised_ = false;
     bool endRequested_ = false;

@@ -76,9 +76,9 @@ SpritePlace spritePlace(const Character& c, const GameMap& map, int ts) {
     if (map.loopHorizontal && px < 0 && mapW > 0) px += (-px + mapW - 1) / mapW * mapW;
     if (map.loopVertical && py < 0 && mapH > 0) py += (-py + mapH - 1) / mapH * mapH;
     SpritePlace p;
-    p.x = px + c.offsetX + map.shakeX;
-    p.feet = py - c.heightOffset - c.jumpLift(ts) + c.offsetY + map.shakeY;
-    p.base = py + c.offsetY + map.shakeY;
+    p.x = px + c.offsetX + map.effects.shakeX();
+    p.feet = py - c.heightOffset - c.jumpLift(ts) + c.offsetY + map.effects.shakeY();
+    p.base = py + c.offsetY + map.effects.shakeY();
     // Across the seam of a looping map the nearer copy is drawn.
     if (map.loopHorizontal && p.x > 20LL * ts) p.x -= mapW;
     if (map.loopVertical && p.feet > mapH) {
@@ -162,6 +162,11 @@ void CharacterSprite::refresh(Character& c, const SpriteFrame& f) {
         rows_ = std::max(f.cache.rows(slot_), 1);
         cellW_ = w / columns_;
         cellH_ = h / rows_;
+        // The cache cuts a sheet smaller than its grid as fine as its pixels go; a
+        // character sheet needs whole cells of its own grid, or it draws nothing.
+        if (kind_ != Kind::Tile &&
+            (w < columnsOf(kind_, c.eightDirGraphic, f.rules.patterns) || h < (kind_ == Kind::Single ? 1 : 4)))
+            cellW_ = cellH_ = 0;
     }
     c.cellW = cellW_;
     c.cellH = cellH_;
@@ -205,12 +210,12 @@ void CharacterSprite::draw(Character& c, const SpriteFrame& f) {
     if (c.opacity <= 0) return;
 
     int64_t shadowHalf = shadowW_ / 2, shadowH = shadowH_;
-    const int z = map.zoomPercent;
+    const int z = map.effects.zoomPercent();
     if (z != 100) {
         auto zoom = [z](int64_t v, int64_t centre) { return v + (v - centre) * (z - 100) / 100; };
-        x = zoom(x, map.zoomCentreX);
-        feet = zoom(feet, map.zoomCentreY);
-        base = zoom(base, map.zoomCentreY);
+        x = zoom(x, map.effects.zoomCentreX());
+        feet = zoom(feet, map.effects.zoomCentreY());
+        base = zoom(base, map.effects.zoomCentreY());
         halfW = halfW * z / 100;
         cellH = cellH * z / 100;
         shadowHalf = shadowHalf * z / 100;

@@ -16,8 +16,7 @@ void GameMap::reset() {
     graphicsChanged = false;
     scrollX = scrollY = 0;
     loopHorizontal = loopVertical = false;
-    shakeX = shakeY = 0;
-    zoomPercent = 100;
+    effects.reset();
     tileAttributesChanged = false;
 }
 
@@ -32,8 +31,9 @@ bool GameMap::setUp(int mapNumber) {
     initialAttributes = tileSet.attributes;
     tileAttributesChanged = false;
     scrollX = scrollY = 0;
+    effects.reset();
     if (onSetUp) onSetUp(*this);
-    if (entry.panorama) panorama = *entry.panorama;
+    panorama = entry.panorama;
     loopHorizontal = entry.loopMode == 1 || entry.loopMode == 3;
     loopVertical = entry.loopMode == 2 || entry.loopMode == 3;
     return true;

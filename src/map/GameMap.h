@@ -4,6 +4,7 @@
 // map's frame counter; and the map set-up that replaces it.
 #include "data/MapData.h"
 #include "data/TileSet.h"
+#include "map/MapEffects.h"
 
 #include <functional>
 #include <optional>
@@ -38,8 +39,11 @@ public:
     // its tile set and settings and resets the scroll. False when the map could
     // not be loaded (its message was shown; the caller ends the play).
     bool setUp(int number);
-    // The map's own update, once per frame.
-    void update() { frameCounter = (frameCounter + 1) % 2400000; }
+    // The map's own update, once per frame: shake and zoom, the frame counter.
+    void update(int frameStep, int tileSize) {
+        effects.update(frameStep, tileSize);
+        frameCounter = (frameCounter + 1) % 2400000;
+    }
 
     // The tile commands. Numbers outside the lists change nothing.
     void setTileAttribute(int tile, int32_t attribute);
@@ -65,10 +69,9 @@ public:
     // Display state (not in the file).
     int scrollX = 0, scrollY = 0;  // quarter map pixels; the camera is scroll / 4
     bool loopHorizontal = false, loopVertical = false;
-    int shakeX = 0, shakeY = 0;    // map pixels
-    int zoomPercent = 100, zoomCentreX = 0, zoomCentreY = 0;
+    MapEffects effects;            // shake and zoom
     int frameCounter = 0;          // 0 .. 2399999
-    int panorama = 0;
+    std::optional<int> panorama;   // the panorama the map's settings name
     // Set by the tile attribute command; the next frame recomputes the draw levels.
     bool tileAttributesChanged = false;
     // Set when the tile set changed or a game was loaded: every character sprite

@@ -35,6 +35,9 @@ bool GraphicCache::cut(Slot& s, bool* missing, int cellW, int cellH) {
     }
     s.handles.assign(1, whole);
     const int cw = w / s.columns, ch = h / s.rows;
+    // A grid finer than the image's pixels has cells of no size: they get no
+    // handles (and counts from scripts may be huge, so none are reserved).
+    if (cw <= 0 || ch <= 0) return true;
     s.handles.reserve(1 + (size_t)s.columns * (size_t)s.rows);
     for (int r = 0; r < s.rows; ++r)
         for (int c = 0; c < s.columns; ++c) s.handles.push_back(g.deriveGraph(c * cw, r * ch, cw, ch, whole));
@@ -74,6 +77,7 @@ void GraphicCache::releaseAll() {
     for (Slot& s : slots_) free(s);
     slots_.clear();
     byName_.clear();
+    ++releases_;
 }
 
 bool GraphicCache::reloadAll() {

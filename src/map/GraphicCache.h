@@ -47,6 +47,8 @@ public:
     // Size of the whole image of a slot.
     bool imageSize(int slot, int* w, int* h) const;
     size_t size() const { return slots_.size(); }
+    // How often the cache was emptied: what was learnt about its files is stale after a change.
+    int releases() const { return releases_; }
     // The cached names, sorted.
     std::vector<std::string> names() const;
 
@@ -65,6 +67,7 @@ private:
     kit::Kit& kit_;
     std::vector<Slot> slots_;
     std::unordered_map<std::string, int> byName_;
+    int releases_ = 0;
 };
 
 } // namespace map

@@ -83,14 +83,14 @@ void MapRenderer::refreshGraphics(const data::TileSet& t) {
 
 void MapRenderer::beginFrame(const GameMap& map) {
     map_ = &map;
-    camX_ = map.scrollX / 4 - map.shakeX;
-    camY_ = map.scrollY / 4 - map.shakeY;
+    camX_ = map.scrollX / 4 - map.effects.shakeX();
+    camY_ = map.scrollY / 4 - map.effects.shakeY();
     camCol_ = camX_ / ts_;
     camRow_ = camY_ / ts_;
     offX_ = camX_ % ts_;
     offY_ = camY_ % ts_;
     step_ = map.frameCounter / 20;
-    plain_ = scale_ == 1 && map.zoomPercent == 100;
+    plain_ = scale_ == 1 && map.effects.zoomPercent() == 100;
 }
 
 void MapRenderer::drawLevel(int level) {
@@ -108,7 +108,7 @@ void MapRenderer::drawRow(int row) {
 
 void MapRenderer::drawCell(int sheet, int element, int x, int y, int size) {
     auto& g = kit_.graphics();
-    if (plain_ || (scale_ == 2 && map_->zoomPercent == 100)) {
+    if (plain_ || (scale_ == 2 && map_->effects.zoomPercent() == 100)) {
         const auto& doubled = doubled_[(size_t)sheet];
         if (!plain_ && (size_t)element < doubled.size()) {
             if (doubled[(size_t)element] > 0) g.drawGraph(2 * x, 2 * y, doubled[(size_t)element], true);
@@ -122,7 +122,8 @@ void MapRenderer::drawCell(int sheet, int element, int x, int y, int size) {
     }
     const int handle = cache_.handle(slots_[(size_t)sheet], element);
     if (handle <= 0) return;
-    const int z = map_->zoomPercent, cx = map_->zoomCentreX, cy = map_->zoomCentreY;
+    const MapEffects& e = map_->effects;
+    const int z = e.zoomPercent(), cx = e.zoomCentreX(), cy = e.zoomCentreY();
     const int x1 = screenCoordinate(x, scale_, z, cx), y1 = screenCoordinate(y, scale_, z, cy);
     const int x2 = screenCoordinate(x + size, scale_, z, cx), y2 = screenCoordinate(y + size, scale_, z, cy);
     g.drawExtendGraph(x1, y1, x2, y2, handle, true);

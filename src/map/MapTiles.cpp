@@ -21,10 +21,12 @@ std::vector<uint8_t> drawLevels(const std::vector<int32_t>& attributes) {
 
 int32_t derivedAutotile(const data::MapData& map, int layer, int x, int y) {
     const int32_t k = map.tile(layer, x, y) / 100000;
+    // The kind's whole range, wide enough for cell values near the ends of the int range.
+    const int64_t first = (int64_t)k * 100000, last = first + 99999;
     auto same = [&](int nx, int ny) {
         if (!map.inside(nx, ny)) return true;
         const int32_t v = map.tile(layer, nx, ny);
-        return v >= k * 100000 && v <= k * 100000 + 99999;
+        return v >= first && v <= last;
     };
     const bool up = same(x, y - 1), down = same(x, y + 1), left = same(x - 1, y), right = same(x + 1, y);
     const int d1 = patternDigit(up, left, same(x - 1, y - 1));

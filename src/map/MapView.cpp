@@ -17,7 +17,7 @@ void MapView::resetSprites() {
 void MapView::draw(const GameMap& map, Characters& cast, const MoveRules& rules, WorldHost& host) {
     if (!map.loaded) return;
     renderer.beginFrame(map);
-    if (drawPanorama) drawPanorama();
+    panorama.draw(renderer.scale(), map.effects);
     if (drawPicturesBelowMap) drawPicturesBelowMap();
     renderer.drawLevel(kLowerLevel);
     if (drawPicturesAboveLower) drawPicturesAboveLower();
@@ -42,7 +42,7 @@ void MapView::draw(const GameMap& map, Characters& cast, const MoveRules& rules,
         else sprites_[(size_t)item.value].draw(*drawn_[(size_t)item.value], frame);
     }
     renderer.drawLevel(kUpperLevel);
-    if (drawFog) drawFog();
+    fog.draw(renderer.scale(), map.effects);
 }
 
 bool setUpMap(GameMap& map, MapView& view, int number) {
@@ -50,6 +50,9 @@ bool setUpMap(GameMap& map, MapView& view, int number) {
     if (!map.setUp(number)) return false;
     view.refreshDrawLevels(map);
     view.resetSprites();
+    view.panorama.reset();
+    view.fog.reset();
+    if (map.panorama) view.panorama.setNumber(*map.panorama);
     return true;
 }
 

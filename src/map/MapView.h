@@ -7,6 +7,7 @@
 #include "map/DepthSorter.h"
 #include "map/GraphicCache.h"
 #include "map/MapRenderer.h"
+#include "map/ScrollLayer.h"
 
 #include <functional>
 #include <vector>
@@ -28,13 +29,17 @@ struct MoveRules;
 
 class MapView {
 public:
-    MapView(kit::Kit& kit, core::ErrorReporter& errors) : cache(kit), renderer(kit, cache, errors), kit_(kit) {}
+    MapView(kit::Kit& kit, core::ErrorReporter& errors)
+        : cache(kit), renderer(kit, cache, errors), panorama(ScrollLayer::Kind::Panorama, kit, cache, errors),
+          fog(ScrollLayer::Kind::Fog, kit, cache, errors), kit_(kit) {}
 
     // After a map set-up, a loaded save or a rebuilt screen: every image is
     // released and loaded again by the next draw.
     void releaseGraphics() {
         cache.releaseAll();
         renderer.forgetGraphics();
+        panorama.forgetImage();
+        fog.forgetImage();
     }
     void refreshDrawLevels(const GameMap& map);
     // The sprites start over (at every map set-up): each loads its graphic again.
@@ -45,9 +50,10 @@ public:
     GraphicCache cache;
     MapRenderer renderer;
     DepthSorter sorter;
+    ScrollLayer panorama, fog;
 
     // Filled by later subsystems.
-    std::function<void()> drawPanorama, drawPicturesBelowMap, drawPicturesAboveLower, drawFog;
+    std::function<void()> drawPicturesBelowMap, drawPicturesAboveLower;
 
 private:
     kit::Kit& kit_;
@@ -59,7 +65,8 @@ private:
 };
 
 // Map set-up with what the screen needs: the map is loaded and applied, the
-// graphics released and the draw levels recomputed. False when it failed to load.
+// graphics released, the draw levels recomputed and the panorama and fog reset
+// (the map may name its panorama). False when it failed to load.
 bool setUpMap(GameMap& map, MapView& view, int number);
 
 } // namespace map

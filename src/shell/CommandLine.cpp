@@ -62,6 +62,7 @@ std::optional<CommandLine> parseCommandLine(int argc, char** argv, std::string* 
     app.add_option("--time", time, "YYYY-MM-DDTHH:MM:SS: the local date and time the game sees");
     app.add_option("--record-replay", cl.recordReplayPath, "write the replay log of the run at exit");
     app.add_option("--replay", cl.replayPath, "play a recorded replay log from the start of the game");
+    app.add_option("--audio-dump", cl.kit.audioDumpPath, "write every mixed sample as a WAV file (headless)");
     try {
         app.parse(argc, argv);
     } catch (const CLI::CallForHelp&) {
@@ -102,6 +103,7 @@ std::optional<CommandLine> parseCommandLine(int argc, char** argv, std::string* 
         if (!t) return fail("--time wants YYYY-MM-DDTHH:MM:SS, got '" + time + "'");
         cl.kit.fixedTime = t;
     }
+    if (!cl.kit.audioDumpPath.empty() && !cl.kit.headless) return fail("--audio-dump needs --headless");
     if (!cl.inputScriptPath.empty()) {
         if (!cl.kit.headless) return fail("--input needs --headless");
         std::ifstream f(cl.inputScriptPath, std::ios::binary);

@@ -38,7 +38,7 @@ void ErrorScreen::showErrorScreen(std::string_view message, std::string_view loc
         std::fprintf(stderr, "[error] %s\n        %s\n        %s\n", r.message.c_str(), r.location.c_str(),
                      r.detail.c_str());
         draw(message, location, detail);
-        kit_.fonts().setDefaultFontSize(session_.defaultFontSize);
+        restoreFontSize();
         return;
     }
     if (!kit_.initialised()) {
@@ -49,7 +49,7 @@ void ErrorScreen::showErrorScreen(std::string_view message, std::string_view loc
     }
     draw(message, location, detail);
     waitForDismissal();
-    kit_.fonts().setDefaultFontSize(session_.defaultFontSize);
+    restoreFontSize();
 }
 
 void ErrorScreen::draw(std::string_view message, std::string_view location, std::string_view detail) {
@@ -74,11 +74,20 @@ void ErrorScreen::draw(std::string_view message, std::string_view location, std:
     g.setDrawBright(bright.r, bright.g, bright.b);
 }
 
-bool Dismissal::pass(const core::InputState& in) {
-    if (in.confirm.pressed || in.mouseLeft.pressed) return true;
-    if (in.confirm.held || in.mouseLeft.held) return ++held_ > 30;
+void ErrorScreen::restoreFontSize() {
+    kit_.fonts().setDefaultFontSize(defaultFontSize ? defaultFontSize() : session_.defaultFontSize);
+}
+
+bool Dismissal::pass(const core::ButtonState& confirm, const core::ButtonState& click) {
+    if (confirm.pressed || click.pressed) return true;
+    if (confirm.held || click.held) return ++held_ > 30;
     held_ = 0;
     return false;
+}
+
+bool Dismissal::pass(const core::InputState& in, const core::Session& session) {
+    if (session.replayStopRequested) return pass(in.replayFast, core::ButtonState{});
+    return pass(in.confirm, in.mouseLeft);
 }
 
 void ErrorScreen::waitForDismissal() {
@@ -90,7 +99,7 @@ void ErrorScreen::waitForDismissal() {
             return;
         }
         if (pollInput_) pollInput_();
-        if (dismissal.pass(input_)) return;
+        if (dismissal.pass(input_, session_)) return;
     }
 }
 

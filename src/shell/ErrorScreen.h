@@ -13,6 +13,7 @@ namespace kit {
 class Kit;
 }
 namespace core {
+struct ButtonState;
 struct Session;
 class InputState;
 }
@@ -23,9 +24,13 @@ namespace shell {
 // or the left button, or either held for more than 30 consecutive passes.
 class Dismissal {
 public:
-    bool pass(const core::InputState& input);
+    // The buttons of the input state that dismiss the screen: confirm and the left
+    // button; once a replay's stop is requested the game inputs no longer change,
+    // and the player's own confirm key (the replay's fast key) does it.
+    bool pass(const core::InputState& input, const core::Session& session);
 
 private:
+    bool pass(const core::ButtonState& confirm, const core::ButtonState& click);
     int held_ = 0;
 };
 
@@ -45,11 +50,15 @@ public:
     void requestExit(int status) override;
 
     const std::vector<ErrorRecord>& records() const { return records_; }
+    // The font size the screen restores when it closes: the game's default font
+    // size as scripts last set it (system variable 8). Unset: the start-up default.
+    std::function<int()> defaultFontSize;
     // Draws the band and the three lines over the back buffer.
     void draw(std::string_view message, std::string_view location, std::string_view detail);
 
 private:
     void waitForDismissal();
+    void restoreFontSize();
 
     kit::Kit& kit_;
     core::Session& session_;

@@ -65,6 +65,7 @@ void Runtime::wireEvents() {
         world.view.releaseGraphics();
         world.view.resetSprites();
         messages.reloadWindowGraphics();
+        resumeSound();
     });
 }
 

@@ -9,9 +9,9 @@ void Runtime::frameLoop() {
     for (;;) {
         if (kit.processMessages() != 0) return;
         updateInput();
-        if (replayPlaying && replayStopRequested) {
-            replayPlaying = false;
-            replayStopRequested = false;
+        if (session.replayPlaying && session.replayStopRequested) {
+            session.replayPlaying = false;
+            session.replayStopRequested = false;
             session.runState = core::kReturnToTitle;
             stages.run(UpdateStage::ResetWindows);
             return;
@@ -29,9 +29,11 @@ void Runtime::frameLoop() {
             stages.run(UpdateStage::ResetWindows);
             return;
         }
-        const bool fast = replayPlaying && input.replayFast.held;
+        const bool fast = session.replayPlaying && input.replayFast.held;
         const bool faster = fast && input.replayFaster.held;
         const int interval = fast ? (faster ? 1 : 5) : clock.baseInterval();
+        // Cancel held during a replay stops it: the next frame returns to the title.
+        if (session.replayPlaying && input.replayStop.held) session.replayStopRequested = true;
         const int wait = clock.endOfFrame(kit.nowMs(), interval);
         if (wait > 0) kit.waitMs(wait);
         clock.startFrame(kit.nowMs());
@@ -70,7 +72,7 @@ void Runtime::frameStep() {
     stages.run(UpdateStage::CameraToScene);
 
     float speed = session.drawSpeed;
-    if (replayPlaying && input.replayFast.held) {
+    if (session.replayPlaying && input.replayFast.held) {
         speed /= 3;
         if (input.replayFaster.held) speed /= 5;
     }

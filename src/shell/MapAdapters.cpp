@@ -277,12 +277,4 @@ std::string RuntimeWorldHost::shadowGraphic(int number) { return systemFileName(
 
 bool RuntimeWorldHost::mainInterpreterBusy() const { return rt_.events.main().isRunning(); }
 
-bool RuntimeQueries::scrollWaiting() {
-    map::Camera& camera = world_.camera;
-    if (!camera.waitRequested) return false;
-    if (camera.scrolling()) return true;
-    camera.waitRequested = false;
-    return false;
-}
-
 } // namespace shell

@@ -1,8 +1,8 @@
 #pragma once
 // The map and its characters as the other subsystems meet them: the
-// interpreters (characters, map queries, start requests), the variable store
-// (coordinates, party graphics) and the camera's scroll wait; and the rest of
-// the player as the map meets it (values, system-database names).
+// interpreters (characters, map queries, start requests) and the variable store
+// (coordinates, party graphics); and the rest of the player as the map meets it
+// (values, system-database names).
 #include "event/EventContext.h"
 #include "event/GameHost.h"
 #include "map/World.h"
@@ -88,15 +88,5 @@ private:
     Runtime& rt_;
 };
 
-// The interpreters' waits on other subsystems.
-class RuntimeQueries final : public event::GameQueries {
-public:
-    explicit RuntimeQueries(map::World& world) : world_(world) {}
-    // The scroll command's wait lasts while the scroll moves.
-    bool scrollWaiting() override;
-
-private:
-    map::World& world_;
-};
 
 } // namespace shell

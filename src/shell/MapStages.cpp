@@ -29,7 +29,7 @@ map::PartyFrame Runtime::partyFrame() const {
     f.confirmPressed = input.confirm.pressed;
     f.eventRunning = events.main().isRunning();
     f.windowBusy = messages.windowBusy();
-    f.transitionStopsHero = gameState.transitionStopsHero != 0;
+    f.transitionStopsHero = screen.transitionStopsHero();  // only while a transition runs
     f.eventsMoveDuringEvents = gameState.eventsMoveDuringEvents != 0;
     f.followersActive = gameState.followersActive != 0;
     f.stepSpacing = gameState.followerStepSpacing;
@@ -66,6 +66,7 @@ void Runtime::wireMapStages() {
                 errors.requestExit(kExitDataError);
                 return;
             }
+            if (sound) sound->releaseIdleSounds();
         }
         world.placeParty(session.startX, session.startY);
         world.updateEvents(eventsMayMove());
@@ -78,7 +79,7 @@ void Runtime::wireMapStages() {
     stages.set(UpdateStage::MapEvents, [this, eventsMayMove] {
         world.camera.update();
         world.updateEvents(eventsMayMove());
-        world.map.update();
+        world.map.update(session.frameStep, session.tileSize);
     });
     stages.set(UpdateStage::Characters, [this] {
         if (world.map.loaded) world.updateParty(partyFrame());

@@ -15,16 +15,17 @@ void Runtime::setUpPlayCycle() {
     kit.setMouseCursorVisible(gameState.mouseCursorVisible != 0);
     loadCommonEvents();
     if (session.exitStatus != 0) return endForMissingData();  // a damaged CommonEvent.dat
+    resetSound();
     session.frameInterrupted = false;
     keepRecordedCycle();
     if (firstPlayCycle_ && options.replayFromStart) {
         replay.install(options.replayFromStart->codes, options.replayFromStart->values);
-        replayPlaying = true;
-        replayStopRequested = false;
+        session.replayPlaying = true;
+        session.replayStopRequested = false;
     }
-    if (replayPlaying) session.random.call(2, (uint32_t)replay.nextSeed());
+    if (session.replayPlaying) session.random.call(2, (uint32_t)replay.nextSeed());
     else replay.start(session.random);
-    recordingCycle_ = !replayPlaying;
+    recordingCycle_ = !session.replayPlaying;
     // A return to title starts from the files again.
     if (!firstPlayCycle_ && mustEnd(data::loadDatabases(databases, kit, errors))) return endForMissingData();
     ++playCycles;
@@ -32,6 +33,7 @@ void Runtime::setUpPlayCycle() {
     session.drawSuspended = false;
     session.mapShown = true;
     gameState.reset(session);
+    sound->countLists();
     events.reset();
     variables.reset((int)commonEvents.size());
     // The game's initial text for scripts goes to the first string variable.
@@ -39,6 +41,8 @@ void Runtime::setUpPlayCycle() {
     input.reset();
     messages.startPlayCycle();
     world.startPlayCycle(characterRules());
+    pictures.reset();
+    screen.startPlayCycle();
     setFrameSkipLevel(launcher.frameSkip);
     session.runState = core::kRunning;
     session.currentMap = -1;

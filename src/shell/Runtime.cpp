@@ -14,14 +14,21 @@ Runtime::Runtime(kit::Kit& k, RuntimeOptions opts)
       textValues(variables),
       systemCells(databases.system, errors),
       messages(k, session, gameInfo, errors),
-      world(k, errors, session.random) {
+      midi(k.midiSynth()),
+      speech(k.speechSynth()),
+      world(k, errors, session.random),
+      pictures(k, session, errors) {
     session.testMode = options.testMode;
     variables.setHost(host);
     variables.setCharacters(characterQuery);
     world.setHost(worldHost);
+    errors.defaultFontSize = [this] { return gameState.defaultFontSize; };
     wireMessages();
     wireMapStages();
+    wirePictures();
+    wirePanoramaAndFog();
     wireEvents();
+    wireSound();
     wireStatusLine();
 }
 
@@ -45,15 +52,14 @@ int Runtime::run() {
         }
         if (!restart) break;
     }
-    shutdown();
     if (session.exitStatus != 0) exitStatus = session.exitStatus;
+    if (options.atEnd) options.atEnd(*this);
+    shutdown();
     return exitStatus;
 }
 
 void Runtime::updateInput() {
-    core::InputContext ctx{session.frameStep, session.tileSize, replayPlaying, replayStopRequested};
-    input.update(kit, gameState.keys, replay, session.random, errors, ctx);
-    replayStopRequested = ctx.replayStopRequested;
+    input.update(kit, gameState.keys, replay, session, errors);
 }
 
 void Runtime::setFrameSkipLevel(int level) {

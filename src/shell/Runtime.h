@@ -2,6 +2,9 @@
 // The one object that owns the game-wide state of a run: the start-up, the play
 // cycles with their frame loop, and the shutdown. Subsystems receive references
 // to the parts they need; nothing is global.
+#include "audio/MidiLibrary.h"
+#include "audio/SoundPlayer.h"
+#include "audio/SpeechLibrary.h"
 #include "core/InputState.h"
 #include "core/KeyConfig.h"
 #include "core/ReplayLog.h"
@@ -13,21 +16,27 @@
 #include "event/GameState.h"
 #include "event/VariableStore.h"
 #include "map/World.h"
+#include "picture/Pictures.h"
+#include "picture/ScreenEffects.h"
 #include "shell/ErrorScreen.h"
 #include "shell/EventAdapters.h"
 #include "shell/FrameClock.h"
 #include "shell/FrameStages.h"
 #include "shell/LauncherSettings.h"
 #include "shell/MapAdapters.h"
+#include "shell/PictureAdapters.h"
 #include "shell/ReplayFile.h"
 #include "shell/RuntimeCensus.h"
 #include "shell/RuntimeHost.h"
+#include "shell/RuntimeQueries.h"
+#include "shell/SoundCommands.h"
 #include "shell/StatusLine.h"
 #include "shell/WindowCommands.h"
 #include "text/MessageSystem.h"
 
 #include <array>
 #include <memory>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -42,6 +51,8 @@ struct RuntimeOptions {
     bool testMode = false;  // the command line said exactly "Test_Of_Main"
     bool recordReplay = false;                   // keep the replay log of every play cycle
     std::optional<ReplayRecords> replayFromStart; // play this log back from the first play cycle
+    // Called once the play cycles are over, before anything is shut down (the state dump).
+    std::function<void(const class Runtime&)> atEnd;
 };
 
 // Exit statuses of the program.
@@ -84,8 +95,6 @@ public:
     core::Session session;
     core::InputState input;
     core::ReplayLog replay;
-    bool replayPlaying = false;
-    bool replayStopRequested = false;
     ErrorScreen errors;
     data::GameInfo gameInfo;
     LauncherSettings launcher;
@@ -102,17 +111,30 @@ public:
     text::MessageSystem messages;
     std::array<int64_t, 5> frameStartHistory{};
     int exitStatus = kExitNormal;
+    // The sound channels, made anew every play cycle, with the MIDI and speech libraries.
+    audio::MidiLibrary midi;
+    audio::SpeechLibrary speech;
+    SoundPlayerSlot sound;
+    WindowEffects windowEffects{sound};
     // The current map with its characters, camera and screen. Its map list is
     // the system database's.
     map::World world;
     RuntimeWorldHost worldHost{*this};
     MapCharacterWorld characters{world};
     MapCharacterQuery characterQuery{world};
-    RuntimeQueries queries{world};
+    RuntimeQueries queries{*this};
     // The common events of the play cycle and the interpreters that run them.
     data::CommonEventList commonEvents;
     data::CommonEventNameIndex commonEventNames;
     CommonEventTable commonEventTable{commonEvents, commonEventNames, kit, variables};
+    // Pictures and the whole-screen effects (their settings live in the game state).
+    picture::Pictures pictures;
+    picture::ScreenEffects screen{kit, session,
+                                  {gameState.screenTone, gameState.screenFlash, gameState.transitionRule,
+                                   gameState.transitionLength, gameState.transitionStopsHero}};
+    MapPictureWorld pictureWorld{session, world.map, messages};
+    CacheInlinePictures inlinePictures{world.view.cache};
+    ScreenEffectTargets effectTargets{pictures, world.map};
     MessageTextExpander textExpander{messages};
     event::EventContext eventContext{session, errors, input, variables, textExpander,
                                      commonEventTable, characters, queries};
@@ -120,11 +142,13 @@ public:
     event::EventEngine events{eventContext, commands};
     // The fixed keys and the status line; the overlay's view of what is loaded.
     StatusLine status;
-    RuntimeCensus census{world.view};
+    RuntimeCensus census{world.view, pictures, sound};
     int playCycles = 0;  // play cycles set up so far (a return to title adds one)
 
 private:
     void registerFonts();
+    // Packed game data: the archives that stand in for Data\ and its folders, opened with Game.dat's key.
+    void openArchives();
     // A data file went missing during a play cycle's set-up: the program ends.
     void endForMissingData();
     void wireMessages();
@@ -136,12 +160,18 @@ private:
     void drawFrame();
     void keepRecordedCycle();
     void wireMapStages();
+    void wirePictures();
+    void wirePanoramaAndFog();
     void wireEvents();
     void drawTextEntries();
     void wireStatusLine();
     void handleFunctionKeys();
     void drawStatusLine();
     void loadCommonEvents();
+    void wireSound();
+    void resetSound();
+    void resumeSound();
+    audio::SoundEnvironment soundEnvironment();
     bool firstPlayCycle_ = true;
     bool recordingCycle_ = false;
     ReplayRecords recorded_;

@@ -36,7 +36,19 @@ void RuntimeHost::setProxyText(int which, std::string_view text) {
 }
 
 bool RuntimeHost::messageWindowOpen() const { return rt_.messages.messageOpen(); }
+bool RuntimeHost::mainInterpreterRunning() const { return rt_.events.main().isRunning(); }
 int RuntimeHost::choiceCursorLine() const { return rt_.messages.cursorLine(); }
+
+int RuntimeHost::entryVolume(int channel) const { return rt_.sound ? rt_.sound->entryVolume(channel) : 100; }
+
+void RuntimeHost::volumeChanged(int channel) {
+    if (rt_.sound) rt_.sound->changeVolume(channel, channel == 0 ? rt_.gameState.bgmVolume : rt_.gameState.bgsVolume);
+}
+
+void RuntimeHost::frequencyChanged(int channel) {
+    if (rt_.sound)
+        rt_.sound->changeFrequency(channel, channel == 0 ? rt_.gameState.bgmFrequency : rt_.gameState.bgsFrequency);
+}
 
 // The camera, for system variables 104 and 105.
 bool RuntimeHost::hasMap() const { return rt_.world.map.loaded; }

@@ -22,7 +22,11 @@ public:
     std::string proxyText(int which) const override;
     void setProxyText(int which, std::string_view text) override;
     bool messageWindowOpen() const override;
+    bool mainInterpreterRunning() const override;
     int choiceCursorLine() const override;
+    int entryVolume(int channel) const override;
+    void volumeChanged(int channel) override;
+    void frequencyChanged(int channel) override;
     bool hasMap() const override;
     event::MapGeometry mapGeometry() const override;
     int scroll(int axis) const override;

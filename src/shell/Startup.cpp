@@ -57,13 +57,9 @@ bool Runtime::startUp() {
     const std::string startingTitle = core::sjis("起動中です、この処理にはしばらく時間がかかることがあります");
 
     launcher.read(kit.folder());
+    // A missing Game.ini (Start -1) is a first start. There is one renderer here,
+    // so there is no renderer switch to announce: the first start is silent.
     const int start = launcher.start;
-    if (start == -1) {
-        std::string title = core::withText("『%s』 初回起動メッセージ", gameInfo.title());
-        kit.messageBox(title, core::sjis("これより、処理が高速な「3Dモード」でゲームの起動を行います。\n"
-                                         "もし起動しなかった場合は、もう一度実行してください。\n"
-                                         "次回実行時から、処理が安定している「ソフトウェアモード」で起動します。"));
-    }
     // Crash guard: Start stays 1 on disk while the kit starts, so a crash there
     // makes the next run choose software mode.
     if (start == 1 || launcher.softModeFlag == 1) {
@@ -83,8 +79,16 @@ bool Runtime::startUp() {
         return false;
     }
     kit.setWindowTitle(gameInfo.title());
-    messages.loadIcons();
+    kit.setFrameStep(session.frameStep);
+    // The MIDI library refuses without a SoundFont: MIDI music is then off for the run.
+    if (gameInfo.option(data::GameInfo::MidiFlag) == 1 &&
+        midi.openDevice(gameInfo.option(data::GameInfo::MidiDevice) != 0 ? -1000 : -1) != 0) {
+        session.midiAvailable = false;
+        midi.close();
+    }
     launcher.write(kit.folder(), 0, launcher.softModeFlag, 0);
+    openArchives();
+    messages.loadIcons();
 
     // The databases: a missing file (its message box was shown) or a failed
     // checksum ends the program here.
@@ -102,12 +106,16 @@ bool Runtime::startUp() {
 }
 
 void Runtime::shutdown() {
+    sound.reset();
+    kit.sounds().removeAll();
     // Full screen switched on or off while playing is kept for the next run.
     launcher.windowModeFlag = kit.windowed() ? 1 : 0;
     kit.fonts().deleteAllFonts();
     kit.end();
+    if (gameInfo.option(data::GameInfo::MidiFlag) == 1) midi.close();
     launcher.write(kit.folder(), 0, launcher.softModeFlag, session.frameSkipLevel);
     kit.fonts().unregisterFontFiles();
+    speech.release();
 }
 
 } // namespace shell

@@ -88,6 +88,58 @@ json messageDump(const text::MessageSystem& m) {
             {"lastChoiceResult", m.state().lastChoiceResult}};
 }
 
+// The sound channels: what plays, how loud, what is loaded and queued.
+json soundDump(const Runtime& rt) {
+    json j;
+    j["midiAvailable"] = rt.session.midiAvailable;
+    j["speechLoaded"] = rt.speech.loaded();
+    j["kitSounds"] = rt.kit.sounds().count();
+    const audio::SoundPlayer* p = rt.sound.get();
+    if (!p) return j;
+    auto music = [&](int c, const audio::MusicChannel& m, const core::SoundResume& r) {
+        return json{{"number", p->currentNumber(c)},
+                    {"file", kit::cp932ToUtf8(r.fileName)},
+                    {"targetVolume", m.targetVolume},
+                    {"volume", m.currentVolume},
+                    {"percent", m.tempoPercent},
+                    {"fading", m.fadeCounter >= 0},
+                    {"midi", m.playingMidi},
+                    {"positionMs", p->positionMs(c)},
+                    {"lengthMs", p->lengthMs(c)}};
+    };
+    j["bgm"] = music(audio::kBgm, p->bgm, p->bgmResume);
+    j["bgs"] = music(audio::kBgs, p->bgs, p->bgsResume);
+    j["seQueue"] = p->seQueue.size();
+    j["loaded"] = {p->loadedEntries(audio::kBgm), p->loadedEntries(audio::kBgs), p->loadedEntries(audio::kSe)};
+    return j;
+}
+
+// The pictures in number order as scripts see them, and the whole-screen effects.
+void addPictures(json& j, const Runtime& rt) {
+    json list = json::array();
+    for (const auto& [number, p] : rt.pictures.list())
+        list.push_back({{"number", number},
+                        {"x", rt.pictures.field(number, 0)},
+                        {"y", rt.pictures.field(number, 1)},
+                        {"opacity", rt.pictures.field(number, 5)},
+                        {"shown", p.shown}});
+    j["pictures"] = list;
+    const auto& tone = rt.gameState.screenTone;
+    j["screen"] = {{"tone", {tone[0], tone[1], tone[2]}},
+                   {"flashRemaining", rt.gameState.screenFlash[3]},
+                   {"transitionActive", rt.screen.transitionActive()},
+                   {"drawSuspended", rt.session.drawSuspended},
+                   {"mapShown", rt.session.mapShown},
+                   {"shake", {rt.world.map.effects.shakeX(), rt.world.map.effects.shakeY()}},
+                   {"zoom", rt.world.map.effects.zoomPercent()}};
+    auto layer = [](const map::ScrollLayer& l, int32_t divisor) {
+        return json{{"number", l.currentNumber()}, {"image", l.hasImage()}, {"divisor", divisor},
+                    {"offsetX", l.offsetX()}, {"offsetY", l.offsetY()}};
+    };
+    j["layers"] = {{"panorama", layer(rt.world.view.panorama, rt.gameState.parallaxDivisors[0])},
+                   {"fog", layer(rt.world.view.fog, rt.gameState.parallaxDivisors[1])}};
+}
+
 } // namespace
 
 std::string stateDumpJson(const Runtime& rt) {
@@ -143,6 +195,8 @@ std::string stateDumpJson(const Runtime& rt) {
     }
     const auto& in = rt.input;
     j["messages"] = messageDump(rt.messages);
+    j["sound"] = soundDump(rt);
+    addPictures(j, rt);
     j["input"] = {{"dir4", in.dir4}, {"dir8", in.dir8}, {"confirm", in.confirm.held}, {"cancel", in.cancel.held},
                   {"sub", in.sub.held}, {"mouseX", in.mouseX}, {"mouseY", in.mouseY}};
     return j.dump(2, ' ', false, json::error_handler_t::replace);

@@ -49,7 +49,7 @@ void Runtime::handleFunctionKeys() {
 void Runtime::drawStatusLine() {
     const int64_t now = kit.nowMs();
     const int drawnThisSecond = status.rates.countDrawnFrame(now, gameState);
-    if (replayPlaying) kit.fonts().drawDefaultString(530, 460, replayClock(replay.framesPlayed()), kit::Rgb{235, 235, 255});
+    if (session.replayPlaying) kit.fonts().drawDefaultString(530, 460, replayClock(replay.framesPlayed()), kit::Rgb{235, 235, 255});
     if (status.infoMode == 0) {
         if (status.previousInfoMode != 0) kit.setWindowTitle(gameTitleLine(gameInfo.title()));
     } else if (drawnThisSecond % (session.testMode ? 3 : 5) == 0) {

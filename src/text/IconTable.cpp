@@ -35,7 +35,7 @@ void IconTable::load(kit::Kit& kit) {
         kit.files().close(f);
         return;
     }
-    for (const auto& e : kit.folder().list("Data\\BasicData", "icon???.png"))
+    for (const auto& e : kit.files().list("Data\\BasicData", "icon???.png"))
         if (!e.isFolder) add(kit, e.name);
 }
 

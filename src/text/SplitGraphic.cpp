@@ -1,6 +1,7 @@
 #include "text/SplitGraphic.h"
 
 #include "core/Text.h"
+#include "data/DataFolder.h"
 #include "kit/Kit.h"
 
 #include <string>
@@ -10,10 +11,11 @@ namespace text {
 SplitGraphic loadSplitGraphic(kit::Kit& kit, std::string_view name, int columns, int rows, bool cut, bool quiet) {
     SplitGraphic g;
     if (name.empty()) return g;
-    const std::string path = "Data\\" + std::string(name);
-    auto bytes = kit.files().readAll(path);
+    auto bytes = kit.files().readAll(data::dataPath(name));
     if (!bytes) {
         if (!quiet) {
+            // The message names the file by its full path, as the other loaders do.
+            const std::string path = data::dataPathForMessages(kit, name);
             std::string text = core::withText("■LoadGraphicSP error:ファイル %s (分割 ", path) + std::to_string(columns) +
                                "," + std::to_string(rows) + core::sjis(")が見つかりません\n");
             kit.messageBox(core::sjis("ファイル読み込みエラー"), text, true);

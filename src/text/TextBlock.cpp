@@ -153,12 +153,12 @@ private:
 
     void lineFeed() {
         penX_ = 0;
-        lineTop_ += h_ * scale_;
+        move(lineTop_, (int64_t)h_ * scale_);
         const bool hasHeight = line_ < b_.lineHeights.size() && b_.lineHeights[line_] != 0;
         if (hasHeight) {
             const int gap = spacingOverride_ ? *spacingOverride_
                                              : (b_.choiceListMode ? env_.choiceLineSpacing : env_.lineSpacing);
-            lineTop_ += gap * env_.tileSize / 32 * scale_;
+            move(lineTop_, (int64_t)gap * env_.tileSize / 32 * scale_);
         }
         ++line_;
         h_ = 0;
@@ -206,7 +206,7 @@ private:
         const int width = env_.fonts.stringWidth(ch, handle);
         if (drawing_)
             drawLetters(screenX(penX_), screenY(fontSize_), ch, env_.colours.colour(colour_), handle, fontSize_);
-        penX_ += width - m_ * scale_ - ((int)ch.size() * spacing_ * scale_) / 2;
+        move(penX_, width - m_ * scale_ - ((int)ch.size() * spacing_ * scale_) / 2);
         record();
     }
 
@@ -219,7 +219,7 @@ private:
                 env_.graphics.drawExtendGraph((int)x, (int)y, (int)(x + w * scale_ * sx_), (int)(y + hgt * scale_ * sy_),
                                               graphic, true);
         }
-        penX_ += scale_ * (w - m_);
+        move(penX_, (int64_t)scale_ * (w - m_));
         record();
     }
 
@@ -289,6 +289,12 @@ private:
             drawLetters(screenX(slotStart + (slotWidth - w) / 2), y, chars[(size_t)i], colour, handle, rubySize);
         }
     }
+
+    // Moves the pen or the line top. A text can push them as far as it likes (line
+    // feeds with a huge gap, rows of wide icons); beyond kFar nothing is visible
+    // anyway, and stopping there keeps the arithmetic on them in range.
+    static constexpr int64_t kFar = 100000000;
+    static void move(int& v, int64_t by) { v = (int)std::clamp<int64_t>(v + by, -kFar, kFar); }
 
     void ensureLine() {
         if (b_.lineTops.size() > line_) return;

@@ -96,7 +96,7 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"CommandFarFromAny", R"({"commonEvents": [{"script": [{"xyzzy": 1}]}]})",
              "commonEvents[0].script[0]: unknown command 'xyzzy' (commands: code, message, choices, if, ifText, set, "
              "setText, loop, repeat, wait, label, jump, erase, moveRoute, callCommon, callEvent, callByName, "
-             "reserveCommon, reserveEvent)"},
+             "reserveCommon, reserveEvent, bgm, bgs, se, speak)"},
         Case{"CommonEvent", R"({"commonEvents": [{"trigger": "autorun", "conditon": ["V1", "==", 0]}]})",
              "commonEvents[0]: unknown field 'conditon' (did you mean 'condition'?)"},
         Case{"TileSet", R"({"tileSets": [{"autotile": []}]})",

@@ -2,6 +2,7 @@
 
 #include "core/ErrorReporter.h"
 #include "core/GameRandom.h"
+#include "core/Session.h"
 #include "core/Text.h"
 
 #include "support/RecordingErrors.h"
@@ -22,17 +23,17 @@ struct Driver {
     InputState in;
     core::KeyConfig keys;
     core::ReplayLog replay;
-    core::GameRandom random{[] { return 1u; }};
+    core::Session session{[] { return 1u; }};
     RecordingErrors errors;
-    core::InputContext ctx;
 
     void frame(uint32_t pad, std::initializer_list<int> down = {}, bool active = true) {
         InputState::Devices d;
         d.pad = pad;
         d.active = active;
         for (int k : down) d.keys[k] = 1;
-        in.apply(d, keys, replay, random, &errors, ctx);
+        apply(d);
     }
+    void apply(const InputState::Devices& d) { in.apply(d, keys, replay, session, &errors); }
 };
 
 constexpr uint32_t D = 1, L = 2, R = 4, U = 8;
@@ -68,7 +69,7 @@ INSTANTIATE_TEST_SUITE_P(
 // Frames (0 = first frame held) with a 4-way pulse while down is held for 40 frames.
 std::vector<int> pulseFrames(int frameStep) {
     Driver d;
-    d.ctx.frameStep = frameStep;
+    d.session.frameStep = frameStep;
     std::vector<int> out;
     for (int f = 0; f < 40; ++f) {
         d.frame(D);
@@ -124,7 +125,7 @@ TEST(InputState, InactiveWindowReleasesPadMouseAndModifiers) {
     dev.keys[42] = 1;
     dev.mouseButtons = 1;
     dev.active = false;
-    d.in.apply(dev, d.keys, d.replay, d.random, &d.errors, d.ctx);
+    d.apply(dev);
     EXPECT_FALSE(d.in.confirm.held);
     EXPECT_FALSE(d.in.right.held);
     EXPECT_FALSE(d.in.shift.held);
@@ -134,19 +135,65 @@ TEST(InputState, InactiveWindowReleasesPadMouseAndModifiers) {
 
 TEST(InputState, MouseInSixteenPixelGames) {
     Driver d;
-    d.ctx.tileSize = 16;
+    d.session.tileSize = 16;
     InputState::Devices dev;
     dev.mouseX = 301;
     dev.mouseY = 201;
-    d.in.apply(dev, d.keys, d.replay, d.random, &d.errors, d.ctx);
+    d.apply(dev);
     EXPECT_EQ(d.in.mouseX, 151);
     EXPECT_EQ(d.in.mouseY, 101);
     dev.mouseX = 900;
     dev.mouseY = -50;
-    d.ctx.tileSize = 32;
-    d.in.apply(dev, d.keys, d.replay, d.random, &d.errors, d.ctx);
+    d.session.tileSize = 32;
+    d.apply(dev);
     EXPECT_EQ(d.in.mouseX, 640);
     EXPECT_EQ(d.in.mouseY, -10);
+}
+
+TEST(InputState, TheMouseNeverOverflowsAtTheEdgeOfTheRange) {
+    Driver d;
+    d.session.tileSize = 16;
+    InputState::Devices dev;
+    dev.mouseX = INT32_MAX;
+    dev.mouseY = INT32_MAX;
+    d.apply(dev);
+    EXPECT_EQ(d.in.mouseX, 320);
+    EXPECT_EQ(d.in.mouseY, 240);
+}
+
+TEST(InputState, AReplayHasNoMouseAndItsDeviceButtonsSteerIt) {
+    Driver d;
+    d.replay.install({250, 30}, {1, 16});
+    d.session.replayPlaying = true;
+    InputState::Devices dev;
+    dev.mouseX = 100;
+    dev.mouseY = 80;
+    dev.mouseButtons = 1;
+    dev.wheel = 3;
+    dev.keys[1] = 1;  // ESC: the device's cancel
+    d.apply(dev);
+    EXPECT_TRUE(d.in.confirm.pressed);  // from the log
+    EXPECT_FALSE(d.in.cancel.held);
+    EXPECT_TRUE(d.in.replayStop.held);
+    EXPECT_EQ(d.in.mouseX, 0);
+    EXPECT_EQ(d.in.mouseY, 0);
+    EXPECT_FALSE(d.in.mouseLeft.held);
+    EXPECT_EQ(d.in.wheel, 0);
+}
+
+TEST(InputState, AStoppedReplayPlaysNothingMoreButStillReadsItsControls) {
+    Driver d;
+    d.replay.install({250, 30}, {1, 16});
+    d.session.replayPlaying = true;
+    d.frame(0);
+    EXPECT_TRUE(d.in.confirm.held);
+    d.session.replayStopRequested = true;
+    d.frame(D, {28});
+    EXPECT_EQ(d.replay.framesPlayed(), 1);
+    EXPECT_TRUE(d.in.confirm.held);  // the game inputs are left as they were
+    EXPECT_FALSE(d.in.down.held);
+    EXPECT_EQ(d.in.keyboard[28], 0);
+    EXPECT_TRUE(d.in.replayFast.pressed);  // the player's own confirm key
 }
 
 TEST(KeyConfig, SettingAKeyInUseSwapsTheTwoSlots) {

@@ -162,6 +162,20 @@ TEST(MapFile, DamagedMapsAreRefusedBeforeAnyAllocation) {
     }
 }
 
+TEST(MapFile, ACountTheEventsDoNotBearOutKeepsNoMemory) {
+    MapData one;
+    one.clearLayers(2, 2);
+    one.events = {event(1, "e")};
+    const size_t eventsAt = 20 + 4 + 1 + 9 + 12;
+    // Room for 5000 events by size, but the second one is already damaged.
+    auto image = patched(data::writeMapFile(one, 1, false), eventsAt, 5000);
+    image.insert(image.end(), 5000 * 32, 0xFF);
+    MapData m;
+    EXPECT_EQ(data::parseMapFile(image, m), S::Damaged);
+    EXPECT_TRUE(m.events.empty());
+    EXPECT_EQ(m.events.capacity(), 0u);
+}
+
 TEST(MapFile, MarkersTheReaderDoesNotTest) {
     MapData m;
     m.events = {event(1, "e")};

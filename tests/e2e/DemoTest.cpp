@@ -24,6 +24,10 @@ TEST(Demo, RunsHeadlessAndWritesItsScreenshot) {
     EXPECT_EQ(r.state["errors"].size(), 0u);
     EXPECT_EQ(r.state["map"], 0);  // the demo opens on its map
     EXPECT_EQ(r.state["mapData"]["loaded"], true);
+    // The title picture has faded in over the map.
+    ASSERT_EQ(r.state["pictures"].size(), 1u);
+    EXPECT_EQ(r.state["pictures"][0]["number"], 10);
+    EXPECT_EQ(r.state["pictures"][0]["opacity"], 255);
     // The screenshot is the map: the grass at the top left, no black screen.
     std::ifstream png(shot, std::ios::binary);
     std::vector<char> bytes((std::istreambuf_iterator<char>(png)), {});
@@ -62,12 +66,15 @@ TEST(Demo, TitleScreenChoosesToStartWithTheKeyboard) {
     EXPECT_EQ(r.state["variables"][1], 3);
     // The welcome message, as written and as the letters the window shows.
     const auto& m = r.state["messages"];
-    EXPECT_EQ(m["lastMessage"], "\\c[1]赤い\\c[0]文字と\\c[2]青い\\c[0]文字、アイコン \\i[1]\\i[2]\\i[3]\n"
+    EXPECT_EQ(m["lastMessage"], "\\c[1]赤い\\c[0]文字と\\c[2]青い\\c[0]文字、アイコン \\i[1]\\i[2]\\i[3] 宝石 \\img[Picture\\gem.png]\n"
                                 "コインは \\c[3]3\\c[0] 枚あります。\\!\nキーを押すと続きます。");
-    EXPECT_EQ(m["lastMessageLetters"], "赤い文字と青い文字、アイコン \nコインは 3 枚あります。\nキーを押すと続きます。");
-    // The parallel clock counts every frame while the title waits: V2 frames, V3 seconds.
-    EXPECT_EQ(r.state["variables"][2].get<int>(), 90);
-    EXPECT_EQ(r.state["variables"][3].get<int>(), 1);
+    EXPECT_EQ(m["lastMessageLetters"], "赤い文字と青い文字、アイコン  宝石 \nコインは 3 枚あります。\nキーを押すと続きます。");
+    // The parallel clock counts every frame while the title waits (V2 frames, V3
+    // seconds) and stands still for the 45 frames of the transition into the night.
+    EXPECT_EQ(r.state["variables"][2].get<int>(), 90 - 45);
+    EXPECT_EQ(r.state["variables"][3].get<int>(), 0);
+    EXPECT_TRUE(r.state["pictures"].empty());      // the title picture went with the transition
+    EXPECT_EQ(r.state["systemVariables"][61], 0);  // the fog is on
 }
 
 TEST(Demo, TitleScreenQuitsWithTheJoypad) {
@@ -85,9 +92,10 @@ namespace {
 
 TEST(Demo, TheHeroWalksWithItsFollowersAndTheViewScrolls) {
     testsupport::TempDir scratch;
-    // Start, read the welcome message, then hold left for four tiles and up for two.
-    auto r = runDemo(scratch, "30 press Z\n60 press Z\n90 press Z\n110 down LEFT\n142 up LEFT\n150 down UP\n166 up UP\n",
-                     220);
+    // Start, wait for the transition, read the welcome message, then hold left for
+    // four tiles and up for two.
+    auto r = runDemo(scratch, "30 press Z\n110 press Z\n140 press Z\n160 down LEFT\n192 up LEFT\n200 down UP\n216 up UP\n",
+                     270);
     ASSERT_EQ(r.exitStatus, 0) << r.stderrText;
     EXPECT_EQ(r.state["errors"].size(), 0u);
     const auto& hero = r.state["hero"];

@@ -126,4 +126,26 @@ TEST(Maps, ScriptsReadAndMoveCharactersAndScrollTheView) {
     EXPECT_EQ(events[2]["page"], 0);
 }
 
+TEST(Maps, ScriptsSeeTheMainInterpreterAndSetTheScroll) {
+    GameFolderFixture game(nlohmann::json::parse(R"({
+      "title": "Scroll",
+      "maps": [{"number": 0, "width": 30, "height": 20}],
+      "commonEvents": [
+        {"name": "Run", "trigger": "autorun", "condition": ["V9", "==", 0], "script": [
+          {"set": "V1", "=": "Sys13"},
+          {"set": "Sys104", "=": 5000}, {"set": "V2", "=": "Sys104"},
+          {"set": "Sys105", "=": 5000}, {"set": "V3", "=": "Sys105"},
+          {"set": "V9", "=": 1}]},
+        {"name": "Watch", "trigger": "parallelAlways", "script": [{"set": "V4", "+=": "Sys13"}]}
+      ]})"));
+    auto r = game.run({"--frames", "5"});
+    ASSERT_EQ(r.exitStatus, 0) << r.stderrText;
+    const auto& v = r.state["variables"];
+    EXPECT_EQ(v[1], 1);    // the autorun event is running on the main interpreter
+    EXPECT_EQ(v[4], 0);    // parallel events never see it: it ends within its frame
+    EXPECT_EQ(v[2], 320);  // (30 - 20) tiles of 32 pixels
+    EXPECT_EQ(v[3], 161);  // (20 - 15) x 32 + 1
+}
+
 } // namespace
+

@@ -65,6 +65,41 @@ TEST(Replay, TheEndOfTheLogIsReportedAndReturnsToTheTitle) {
     EXPECT_EQ(r.state["errors"][0]["message"], "リプレイデータが終了しました");
 }
 
+// A parallel common event that counts frames (V1) and watches the mouse: clicks
+// counted in V2, the pointer's x in V3.
+nlohmann::json watchingGame() {
+    return nlohmann::json::parse(R"({
+      "title": "W",
+      "commonEvents": [
+        {"name": "Watch", "trigger": "parallelAlways", "script": [
+          {"set": "V1", "+=": 1},
+          {"set": "V2", "+=": {"other": "mouseLeft"}},
+          {"set": "V3", "=": "Sys71"}]}
+      ]})");
+}
+
+TEST(Replay, CancelHeldStopsTheReplayAndReturnsToTheTitle) {
+    GameFolderFixture game(watchingGame());
+    std::string log = game.dir().str() + "/long.replay";
+    std::ofstream(log) << "REPLAY 1\n250 5\n50 0\n";
+    auto r = game.run({"--frames", "80", "--replay", log}, "10 down X\n11 up X\n");
+    ASSERT_EQ(r.exitStatus, 0) << r.stderrText;
+    // Stopped without the end-of-log message; the counter started again with the new play cycle.
+    EXPECT_EQ(r.state["errors"].size(), 0u);
+    EXPECT_LT(r.state["variables"][1].get<int>(), 75);
+}
+
+TEST(Replay, TheMouseDoesNotReachAReplayedGame) {
+    GameFolderFixture game(watchingGame());
+    std::string log = game.dir().str() + "/idle.replay";
+    std::ofstream(log) << "REPLAY 1\n250 5\n100 0\n";
+    auto r = game.run({"--frames", "30", "--replay", log}, "3 mouse 100 90\n4 down MOUSELEFT\n20 up MOUSELEFT\n");
+    ASSERT_EQ(r.exitStatus, 0) << r.stderrText;
+    EXPECT_EQ(r.state["variables"][1], 30);
+    EXPECT_EQ(r.state["variables"][2], 0);
+    EXPECT_EQ(r.state["variables"][3], 0);
+}
+
 TEST(Replay, MalformedFilesAreRefused) {
     GameFolderFixture game(nlohmann::json{{"title", "R"}});
     std::string log = game.dir().str() + "/bad.replay";

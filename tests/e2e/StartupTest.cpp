@@ -24,13 +24,10 @@ TEST(Startup, HeadlessRunEndsNormallyAfterItsFrames) {
     EXPECT_EQ(r.state["runState"], 1);
     EXPECT_EQ(r.state["title"], "起動");
     EXPECT_TRUE(std::filesystem::exists(shot));
-    // First run: the first-run box, and Game.ini written with Start=0 in the end.
-    ASSERT_EQ(r.state["messageBoxes"].size(), 1u);
-    EXPECT_EQ(r.state["messageBoxes"][0]["title"], "『起動』 初回起動メッセージ");
+    // A first run shows no box and says nothing; Game.ini is written with Start=0 in the end.
+    EXPECT_EQ(r.state["messageBoxes"].size(), 0u);
+    EXPECT_EQ(r.stderrText.find("[message box]"), std::string::npos) << r.stderrText;
     EXPECT_EQ(readFile(game.path() + "/Game.ini").rfind("Start=0\r\n", 0), 0u);
-    // The second run finds Game.ini: no box.
-    auto again = game.run({"--frames", "2"});
-    EXPECT_EQ(again.state["messageBoxes"].size(), 0u);
 }
 
 TEST(Startup, LeftOverStartOneChoosesSoftwareModeForGood) {

@@ -122,6 +122,18 @@ TEST(Loops, EndlessLoopEndsByBreak) {
     EXPECT_EQ(h.var(2), 1);
 }
 
+TEST(Loops, AnEndlessLoopOutlivesItsCounter) {
+    Harness h;
+    h.run(script(R"([{"loop": [{"set": "V1", "+=": 1}, {"wait": 1}]}])"));
+    // As if it had already run 2^31 passes.
+    ASSERT_EQ(h.engine.main().loopCounters.size(), 1u);
+    h.engine.main().loopCounters.back() = INT32_MIN + 1;
+    for (int i = 0; i < 6; ++i) h.engine.runFrame();
+    EXPECT_TRUE(h.engine.main().isRunning());
+    EXPECT_EQ(h.engine.main().loopCounters.back(), INT32_MIN);
+    EXPECT_GE(h.var(1), 3);
+}
+
 TEST(Loops, ContinueOnTheLastPassLeavesTheLoop) {
     Harness h;
     h.run(script(R"([{"repeat": 3, "do": [{"set": "V1", "+=": 1}, "continue", {"set": "V5", "+=": 1}]},

@@ -38,13 +38,21 @@ INSTANTIATE_TEST_SUITE_P(
         IntCase{"PlusSaturates", 0, 2000000000, 2000000000, 0, 0, 2000000000},
         IntCase{"MinusSaturates", 0, -2000000000, 2000000000, 0, 1, -2000000000},
         IntCase{"TimesSaturates", 0, 100000, 100000, 0, 2, 2000000000},
-        IntCase{"MinIntDividedByMinusOne", 0, INT32_MIN, -1, 0, 3, 2000000000},
+        // Division, remainder and absolute value are not saturated; only a result
+        // beyond the int range is kept at its nearest end.
+        IntCase{"DivisionIsNotSaturated", 0, INT32_MAX, 1, 0, 3, INT32_MAX},
+        IntCase{"MinIntDividedByMinusOne", 0, INT32_MIN, -1, 0, 3, INT32_MAX},
         IntCase{"MinIntRemainderMinusOne", 0, INT32_MIN, -1, 0, 4, 0},
         IntCase{"AssignAdd", 10, 5, 0, 1, 0, 15}, IntCase{"AssignSubtract", 10, 5, 0, 2, 0, 5},
         IntCase{"AssignMultiply", 10, 5, 0, 3, 0, 50}, IntCase{"AssignDivide", 10, 5, 0, 4, 0, 2},
         IntCase{"AssignDivideByZero", 10, 0, 0, 4, 0, 10}, IntCase{"AssignRemainder", 10, 4, 0, 5, 0, 2},
         IntCase{"AssignMax", 10, 4, 0, 6, 0, 10}, IntCase{"AssignMin", 10, 4, 0, 7, 0, 4},
-        IntCase{"AssignAbs", 10, -4, 0, 8, 0, 4}, IntCase{"AbsOfMinInt", 10, INT32_MIN, 0, 8, 0, 2000000000},
+        IntCase{"AssignAbs", 10, -4, 0, 8, 0, 4}, IntCase{"AbsOfASaturatedSum", 10, INT32_MIN, 0, 8, 0, 2000000000},
+        // A ÷ 1 keeps A whole, so the absolute value sees it unsaturated.
+        IntCase{"AbsOfMinInt", 10, INT32_MIN, 1, 8, 3, INT32_MAX},
+        IntCase{"AbsIsNotSaturated", 10, -2100000000, 1, 8, 3, 2100000000},
+        IntCase{"AssignDivideIsNotSaturated", INT32_MAX, 1, 0, 4, 0, INT32_MAX},
+        IntCase{"AssignDivideMinIntByMinusOne", INT32_MIN, -1, 0, 4, 0, INT32_MAX},
         IntCase{"AssignAddSaturates", 1999999999, 5, 0, 1, 0, 2000000000},
         IntCase{"UnknownAssignmentStoresNothing", 10, 4, 0, 12, 0, 10}),
     [](const auto& info) { return std::string(info.param.name); });
@@ -80,8 +88,15 @@ INSTANTIATE_TEST_SUITE_P(
                       RealCase{"AddAHalf", 10, 1, 2, 1, 3, 10}, RealCase{"SubtractAHalf", 10, 1, 2, 2, 3, 9},
                       RealCase{"MaxWithAFraction", 1, 3, 2, 6, 3, 1}, RealCase{"MinWithAFraction", 2, 3, 2, 7, 3, 1},
                       RealCase{"AbsOfAFraction", 0, -3, 2, 8, 3, 1}, RealCase{"ProductAtTheLimit", 0, 100000, 100000, 0, 2, 2000000000},
-                      RealCase{"SumBeyondTheLimitSaturates", 0, 2000000000, 2000000000, 0, 0, 2000000000},
-                      RealCase{"DivideByZeroResult", 10, 0, 1, 4, 3, 10}, RealCase{"RandomIsZeroInReals", 5, 1, 9, 0, 6, 0}),
+                      RealCase{"DivideByZeroResult", 10, 0, 1, 4, 3, 10}, RealCase{"RandomIsZeroInReals", 5, 1, 9, 0, 6, 0},
+                      // Truncations of a real result are not saturated: the nearest int32.
+                      RealCase{"AssignedSumBeyondTheIntRange", 0, INT32_MAX, INT32_MAX, 0, 0, INT32_MAX},
+                      RealCase{"QuotientIsNotSaturated", 0, INT32_MAX, 1, 0, 3, INT32_MAX},
+                      RealCase{"AssignDivideBeyondTheIntRange", INT32_MAX, 1, 2, 4, 3, INT32_MAX},
+                      RealCase{"AbsOfMinInt", 0, INT32_MIN, 0, 8, 0, INT32_MAX},
+                      RealCase{"MaxBeyondTheIntRange", 0, INT32_MAX, INT32_MAX, 6, 0, INT32_MAX},
+                      RealCase{"AssignAddStillSaturates", 1999999999, 5, 0, 1, 0, 2000000000},
+                      RealCase{"RemainderOfAHugeDivisor", INT32_MAX, INT32_MAX, INT32_MAX, 5, 0, INT32_MAX}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(VariableOperation, RangesWriteEveryTarget) {
@@ -89,6 +104,14 @@ TEST(VariableOperation, RangesWriteEveryTarget) {
     h.run(script(R"([{"set": "V20", "=": 7, "range": 3}])"));
     for (int i = 20; i <= 23; ++i) EXPECT_EQ(h.var(i), 7) << i;
     EXPECT_EQ(h.var(24), 0);
+}
+
+TEST(VariableOperation, ARangeRepeatsTheCellFormOnTheSameCell) {
+    Harness h;
+    // Argument 5 is the type (2) and, with the range flag, the number of repetitions.
+    h.run({Op(1100000000, 1, 0, ops(1, 0) | 0x10000, {2, 3, 4})});
+    EXPECT_EQ(h.store.ints[1102000304], 3);
+    EXPECT_EQ(h.store.writes, (std::vector<int32_t>{1102000304, 1102000304, 1102000304}));
 }
 
 TEST(VariableOperation, HugeRangesAreCut) {

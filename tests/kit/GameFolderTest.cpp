@@ -1,6 +1,7 @@
 #include "kit/GameFolder.h"
 
 #include "kit/FileLayer.h"
+#include "kit/Wildcard.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -83,6 +84,27 @@ TEST_F(GameFolderTest, WritesListsAndRemovesInsideTheFolder) {
     EXPECT_TRUE(f.removeFile("Save\\SaveData00.sav"));
     EXPECT_FALSE(f.exists("Save\\SaveData00.sav"));
     EXPECT_GT(f.freeBytes(), 0);
+}
+
+TEST(Wildcard, MatchesWholeNamesWithoutRegardToCase) {
+    struct Case {
+        const char32_t *pattern, *text;
+        bool match;
+    } cases[] = {
+        {U"*", U"", true},           {U"*", U"abc", true},          {U"*.ttf", U"Font.TTF", true},
+        {U"*.ttf", U"font.ttc", false}, {U"icon???.png", U"icon012.png", true}, {U"icon???.png", U"icon12.png", false},
+        {U"a*b*c", U"aXbYc", true},  {U"a*b*c", U"aXbYcZ", false},  {U"*a", U"bab", false},
+        {U"**x", U"yx", true},       {U"?", U"", false},            {U"", U"", true},
+        {U"*ソ*", U"テソテ", true},   {U"a*?c", U"abc", true},       {U"a*?c", U"ac", false},
+    };
+    for (const Case& c : cases) EXPECT_EQ(kit::wildcardMatch(c.pattern, c.text), c.match) << (int)(c.pattern[0]);
+}
+
+TEST(Wildcard, PatternsOfManyStarsStayQuick) {
+    // Backtracking over every "*" would try about 10^13 ways here before failing.
+    const std::u32string text(200, U'a');
+    EXPECT_FALSE(kit::wildcardMatch(U"*a*a*a*a*a*a*a*a*a*a*a*a*b", text));
+    EXPECT_TRUE(kit::wildcardMatch(U"*a*a*a*a*a*a*a*a*a*a*a*a*", text));
 }
 
 TEST_F(GameFolderTest, FileLayerReadsByHandleAndLine) {

@@ -238,3 +238,29 @@ TEST(Graphics, LinesAndOutlinedBoxes) {
 }
 
 } // namespace
+
+namespace {
+
+// A graphic through a rule image of brightness 0, 100, 130 and 200.
+TEST(Graphics, RuleBlendDissolvesFromTheDarkestRulePixelsOnwards) {
+    kit::Graphics g;
+    const std::vector<uint32_t> red(4, 0xFFFF0000u);
+    std::vector<uint32_t> rule(4);
+    const uint32_t levels[4] = {0, 100, 130, 200};
+    for (size_t x = 0; x < 4; ++x) rule[x] = 0xFF000000u | levels[x] << 16 | levels[x] << 8 | levels[x];
+    const int picture = g.createGraphFromPixels(4, 1, red.data()), ruleImage = g.createGraphFromPixels(4, 1, rule.data());
+    auto row = [&](int border) {
+        g.drawBox(0, 0, 4, 1, kit::Rgb{0, 0, 0}, true);
+        g.setBlend(kit::BlendMode::Alpha, 255);
+        g.drawRuleBlend(0, 0, picture, ruleImage, border, 64);
+        std::vector<int> reds;
+        for (int x = 0; x < 4; ++x) reds.push_back((int)(g.pixel(x, 0) >> 16 & 255));
+        return reds;
+    };
+    EXPECT_EQ(row(0), (std::vector<int>{255, 255, 255, 255}));
+    EXPECT_EQ(row(255), (std::vector<int>{0, 0, 0, 0}));
+    // Border 128: the edge lies at brightness 96 .. 160.
+    EXPECT_EQ(row(128), (std::vector<int>{0, 15, 135, 255}));
+}
+
+} // namespace

@@ -1,5 +1,6 @@
 #include "kit/InputScript.h"
 #include "kit/KeyCodes.h"
+#include "kit/Kit.h"
 
 #include <SDL_scancode.h>
 #include <gtest/gtest.h>
@@ -53,6 +54,8 @@ TEST(KeyCodes, ScriptNames) {
     EXPECT_EQ(kit::key::fromName("KEY148"), 148);
     EXPECT_FALSE(kit::key::fromName("KEY0"));
     EXPECT_FALSE(kit::key::fromName("NOSUCHKEY"));
+    EXPECT_FALSE(kit::key::fromName("F11666666666"));  // a number far too long for an F key
+    EXPECT_FALSE(kit::key::fromName("F99"));
 }
 
 TEST(InputScript, ParsesEveryActionInFrameOrder) {
@@ -81,6 +84,24 @@ TEST(InputScript, ParsesEveryActionInFrameOrder) {
     // Pad button 11 is bit 14 of the pad state; the pad's up is bit 3.
     EXPECT_EQ(kit::pad1State(d), (1u << 14) | 8u);
     EXPECT_FALSE(kit::applyInputEvent(s->events.back(), d));
+}
+
+TEST(InputScript, NumbersAtTheEndsOfTheIntRange) {
+    std::string err;
+    auto s = kit::parseInputScript("2147483647 press Z\n5 wheel 2147483647\n6 wheel 2147483647\n", &err);
+    ASSERT_TRUE(s) << err;
+    EXPECT_EQ(s->lastFrame(), 2147483647);
+    kit::DeviceState d;
+    for (const auto& e : s->events) kit::applyInputEvent(e, d);
+    EXPECT_EQ(d.wheel, 2147483647);
+    // A headless run of that script ends at the last frame there is.
+    kit::KitOptions o;
+    o.headless = true;
+    o.inputScript = "2147483647 press Z\n";
+    EXPECT_TRUE(kit::Kit::create(o));
+    // Numbers beyond the int range are refused, not wrapped.
+    EXPECT_FALSE(kit::parseInputScript("4294967297 down Z\n", &err));
+    EXPECT_FALSE(kit::parseInputScript("1 mouse 99999999999 0\n", &err));
 }
 
 TEST(InputScript, CursorKeysCountAsPadDirections) {

@@ -60,10 +60,14 @@ TEST(GraphicCache, ImagesSmallerThanACellStillHaveOneCell) {
     c.image("tiny.png", 3, 3);
     ASSERT_TRUE(c.cache.load("tiny.png", 0, -2, Grid::Counts));  // counts below one count as one
     EXPECT_EQ(c.cache.columns(1), 1);
-    // More cells than pixels: cells of no size have no handle, nothing divides by zero.
+    // More cells than pixels (counts from scripts may be huge): cells of no size
+    // have no handle, nothing divides by zero and nothing is made for them.
     c.image("strip.png", 2, 2);
-    ASSERT_TRUE(c.cache.load("strip.png", 4, 1, Grid::Counts));
-    EXPECT_EQ(c.cache.handle(c.cache.slot("strip.png"), 1), -1);
+    ASSERT_TRUE(c.cache.load("strip.png", 1000000000, 1, Grid::Counts));
+    const int strip = c.cache.slot("strip.png");
+    EXPECT_EQ(c.cache.columns(strip), 1000000000);
+    EXPECT_GT(c.cache.handle(strip, 0), 0);  // the whole image
+    EXPECT_EQ(c.cache.handle(strip, 1), -1);
 }
 
 TEST(GraphicCache, MissingFilesAreReportedAndNotCached) {

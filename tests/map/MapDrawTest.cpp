@@ -257,7 +257,7 @@ TEST(MapDraw, ZoomMovesCellsAwayFromTheCentre) {
     Screen s(32, 1, 3, 2);
     writeImages(s, 32, 2);
     fillSmallMap(s.gameMap.data);
-    s.gameMap.zoomPercent = 200;
+    s.gameMap.effects.zoom.percent = 200;
     s.draw();
     // Tile (1, 0) covers 64..128 instead of 32..64.
     EXPECT_EQ(s.pixel(60, 10), baseColour(0));

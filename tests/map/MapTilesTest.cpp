@@ -60,6 +60,17 @@ std::vector<int32_t> row(const MapData& m, int y) {
     return v;
 }
 
+TEST(Pattern, CellValuesAtTheTopOfTheIntRange) {
+    MapData m;
+    m.clearLayers(2, 1);
+    m.setTile(0, 0, 0, INT32_MAX);
+    m.setTile(0, 1, 0, INT32_MAX - 5);
+    map::deriveAllAutotiles(m, 0);
+    // Kind 21474 with its neighbour of the same kind on the right.
+    EXPECT_EQ(m.tile(0, 0, 0) / 100000, 21474);
+    EXPECT_EQ(m.tile(0, 0, 0), map::derivedAutotile(m, 0, 0, 0));
+}
+
 TEST(SetTiles, BaseTileReDerivesTheAutotilesAroundIt) {
     MapData m = grid({"wwww", "wwww", "wwww", "wwww"});
     map::deriveAllAutotiles(m, 0);

@@ -77,22 +77,32 @@ TEST(ErrorScreen, LocationLine) {
 }
 
 TEST(ErrorScreen, DismissalNeedsANewPressOrALongHold) {
+    core::Session session{[] { return 0u; }};
     core::InputState held;
     held.confirm.held = true;
     shell::Dismissal d;
-    for (int pass = 1; pass <= 30; ++pass) EXPECT_FALSE(d.pass(held)) << pass;
-    EXPECT_TRUE(d.pass(held));  // the 31st held pass
+    for (int pass = 1; pass <= 30; ++pass) EXPECT_FALSE(d.pass(held, session)) << pass;
+    EXPECT_TRUE(d.pass(held, session));  // the 31st held pass
 
     shell::Dismissal again;
     core::InputState none;
-    for (int pass = 1; pass <= 20; ++pass) again.pass(held);
-    EXPECT_FALSE(again.pass(none));  // released: the count starts over
-    for (int pass = 1; pass <= 30; ++pass) EXPECT_FALSE(again.pass(held));
+    for (int pass = 1; pass <= 20; ++pass) again.pass(held, session);
+    EXPECT_FALSE(again.pass(none, session));  // released: the count starts over
+    for (int pass = 1; pass <= 30; ++pass) EXPECT_FALSE(again.pass(held, session));
 
     shell::Dismissal click;
     core::InputState pressed;
     pressed.mouseLeft.held = pressed.mouseLeft.pressed = true;
-    EXPECT_TRUE(click.pass(pressed));
+    EXPECT_TRUE(click.pass(pressed, session));
+
+    // A replay being stopped no longer changes the game inputs: the player's own
+    // confirm key (the replay's fast key) dismisses the screen.
+    session.replayStopRequested = true;
+    shell::Dismissal stopped;
+    EXPECT_FALSE(stopped.pass(pressed, session));
+    core::InputState device;
+    device.replayFast.held = device.replayFast.pressed = true;
+    EXPECT_TRUE(stopped.pass(device, session));
 }
 
 TEST(ErrorScreen, FatalDataErrorsEndThePlay) {

@@ -180,7 +180,7 @@ TEST(FunctionKeys, AReplayShowsItsClock) {
     for (int i = 0; i < 750; ++i) log.append({240}, {0});
     KeyRun r;
     r.run("", 20, iniWith(""), false, log);
-    EXPECT_TRUE(r.rt->replayPlaying);
+    EXPECT_TRUE(r.rt->session.replayPlaying);
     // "00:00:00" in (235, 235, 255) at the bottom right, over the black map.
     int clockPixels = 0;
     for (int y = 460; y < 480; ++y)

@@ -86,6 +86,7 @@ TEST(Placement, TheMapListGivesLoopAndPanorama) {
     EXPECT_TRUE(r.rt->world.map.loopVertical);
     EXPECT_FALSE(r.rt->world.map.loopHorizontal);
     EXPECT_EQ(r.rt->world.map.panorama, 4);
+    EXPECT_EQ(r.rt->gameState.panorama, 4);  // system variable 66
     EXPECT_EQ(r.rt->world.map.data.width, 3);
 }
 

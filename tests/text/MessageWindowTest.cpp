@@ -391,7 +391,9 @@ TEST_F(Windows, MissingWindowGraphicsShowABoxAndTextStillWorks) {
     h.startPlayCycle();
     ASSERT_EQ(h.kit->messageBoxes().size(), 1u);
     EXPECT_EQ(h.kit->messageBoxes()[0].title, "ファイル読み込みエラー");
-    EXPECT_EQ(h.kit->messageBoxes()[0].text, "■LoadGraphicSP error:ファイル Data\\nothere.png (分割 3,3)が見つかりません\n");
+    // The full path of the data folder, as the other loaders give it.
+    EXPECT_EQ(h.kit->messageBoxes()[0].text,
+              "■LoadGraphicSP error:ファイル " + h.kit->folder().root() + "/Data\\nothere.png (分割 3,3)が見つかりません\n");
     ChoiceRun r(h, choices({"A"}, 1));
     r.key(&core::InputState::confirm);
     EXPECT_EQ(r.result(), 2);

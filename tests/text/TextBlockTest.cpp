@@ -52,6 +52,7 @@ protected:
         e.lineSpacing = lineSpacing;
         e.choiceLineSpacing = choiceLineSpacing;
         e.defaultFontSize = tileSize == 32 ? 22 : 12;
+        e.pictures = pictures;
         return e;
     }
     // Expands escape codes the way the message command does (no values needed).
@@ -86,6 +87,7 @@ protected:
     text::ColourTable colours;
     text::IconTable icons;
     int tileSize = 32, frameStep = 1, letterSpacing = 0, lineSpacing = 0, choiceLineSpacing = 0;
+    text::InlinePictures* pictures = nullptr;
 };
 
 const std::string kA = "\x82\xa0";  // "あ", a full-width letter
@@ -350,6 +352,28 @@ TEST_F(Layout, IconsOutOfRangeOrMissingAreIgnored) {
     TextBlock b;
     measure(b, "\\i[1000]\\i[5]A");
     EXPECT_EQ(b.lineWidths[0], widthOf("A", 22));
+}
+
+// Every inline picture is one graphic.
+struct OnePicture final : text::InlinePictures {
+    int handle = -1;
+    int pictureHandle(std::string_view) override { return handle; }
+};
+
+TEST_F(Layout, ThePenAndTheLineTopStopFarBeyondTheScreen) {
+    // Line feeds with the widest gap the space code takes would run past the int range.
+    TextBlock down;
+    measure(down, "\\space[28000]" + std::string(80000, '\n') + "A");
+    ASSERT_EQ(down.lineTops.size(), 80001u);
+    EXPECT_GT(down.lineTops.back(), down.lineTops[1]);
+    // So would a row of very wide pictures.
+    OnePicture wide;
+    wide.handle = graphics.makeScreen(16384, 1);
+    ASSERT_GT(wide.handle, 0);
+    pictures = &wide;
+    TextBlock across;
+    measure(across, repeat("\\img[w]", 140000));
+    EXPECT_GT(across.widestLinePx, 16384);
 }
 
 } // namespace

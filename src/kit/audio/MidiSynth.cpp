@@ -1,0 +1,157 @@
+#include "kit/audio/MidiSynth.h"
+
+#include "kit/audio/Mixer.h"
+#include "kit/audio/Volume.h"
+
+#include <fluidsynth.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <sys/stat.h>
+
+namespace kit {
+namespace {
+
+// Rendered a little ahead of the mix: enough to ride over a slow frame, short
+// enough that a tempo change is heard soon.
+constexpr int kRingFrames = 16384;
+constexpr int kFillFrames = 4096;
+
+bool readable(const std::string& path) {
+    struct stat st{};
+    return !path.empty() && stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0;
+}
+
+// The synthesiser's output, frame by frame as the mixer asks for it.
+class SynthFeeder final : public StreamFeeder {
+public:
+    explicit SynthFeeder(fluid_synth_t* s) : synth_(s) {}
+    int feed(float* out, int count) override {
+        if (fluid_synth_write_float(synth_, count, out, 0, 2, out, 1, 2) != FLUID_OK) return -1;
+        return count;
+    }
+
+private:
+    fluid_synth_t* synth_;
+};
+
+} // namespace
+
+MidiSynth::~MidiSynth() { close(); }
+
+bool MidiSynth::open(std::string* why) {
+    if (isOpen()) return true;
+    // FluidSynth's chatter would go to stderr; its failures come back as results.
+    fluid_set_log_function(FLUID_WARN, nullptr, nullptr);
+    fluid_set_log_function(FLUID_INFO, nullptr, nullptr);
+    fluid_set_log_function(FLUID_DBG, nullptr, nullptr);
+    std::vector<std::string> candidates;
+    if (fluid_settings_t* s = new_fluid_settings()) {
+        char* def = nullptr;
+        if (fluid_settings_dupstr(s, "synth.default-soundfont", &def) == FLUID_OK && def) candidates.push_back(def);
+        fluid_free(def);
+        delete_fluid_settings(s);
+    }
+    for (const char* p : {"/usr/share/sounds/sf2/default-GM.sf2", "/usr/share/sounds/sf2/TimGM6mb.sf2",
+                          "/usr/share/sounds/sf2/FluidR3_GM.sf2", "/usr/share/sounds/sf3/default-GM.sf3"})
+        candidates.push_back(p);
+    for (const std::string& c : candidates)
+        if (readable(c)) {
+            soundFont_ = c;
+            return true;
+        }
+    *why = "no General MIDI SoundFont (install timgm6mb-soundfont)";
+    return false;
+}
+
+bool MidiSynth::startSynth() {
+    if (synth_) return true;
+    if (synthFailed_ || !isOpen()) return false;
+    settings_ = new_fluid_settings();
+    fluid_settings_setnum(settings_, "synth.sample-rate", kMixRate);
+    fluid_settings_setstr(settings_, "player.timing-source", "sample");  // the mixer's clock, not the wall's
+    fluid_settings_setint(settings_, "synth.threadsafe-api", 0);         // only the game thread calls it
+    fluid_settings_setint(settings_, "synth.dynamic-sample-loading", 1);
+    fluid_settings_setnum(settings_, "synth.gain", 1.0);  // about as loud as sampled music at the same volume
+    synth_ = new_fluid_synth(settings_);
+    if (!synth_ || fluid_synth_sfload(synth_, soundFont_.c_str(), 1) == FLUID_FAILED) {
+        std::fprintf(stderr, "Game: the SoundFont %s cannot be read; MIDI music stays silent\n", soundFont_.c_str());
+        if (synth_) delete_fluid_synth(synth_);
+        synth_ = nullptr;
+        delete_fluid_settings(settings_);
+        settings_ = nullptr;
+        synthFailed_ = true;
+        return false;
+    }
+    voice_ = mixer_.addStreamVoice(2, std::make_unique<SynthFeeder>(synth_), kRingFrames, kFillFrames);
+    mixer_.setGain(voice_, gainOfVolume(volume_));
+    return true;
+}
+
+void MidiSynth::close() {
+    stop();
+    if (voice_) mixer_.removeVoice(voice_);
+    voice_ = nullptr;
+    if (synth_) delete_fluid_synth(synth_);
+    synth_ = nullptr;
+    if (settings_) delete_fluid_settings(settings_);
+    settings_ = nullptr;
+    soundFont_.clear();
+    files_.clear();
+    synthFailed_ = false;
+}
+
+bool MidiSynth::store(int number, const uint8_t* data, size_t size) {
+    auto tempo = readMidiFile(data, size);
+    if (!tempo) {
+        files_.erase(number);
+        return false;
+    }
+    files_[number] = File{std::vector<uint8_t>(data, data + size), std::move(*tempo)};
+    return true;
+}
+
+void MidiSynth::drop(int number) { files_.erase(number); }
+
+bool MidiSynth::play(int number, int64_t startMs, bool loop) {
+    stop();
+    auto it = files_.find(number);
+    if (it == files_.end() || !startSynth()) return false;
+    const File& f = it->second;
+    player_ = new_fluid_player(synth_);
+    if (!player_ || fluid_player_add_mem(player_, f.image.data(), f.image.size()) != FLUID_OK) {
+        if (player_) delete_fluid_player(player_);
+        player_ = nullptr;
+        return false;
+    }
+    fluid_player_set_loop(player_, loop ? -1 : 1);
+    fluid_player_set_tempo(player_, FLUID_PLAYER_TEMPO_INTERNAL, tempo_);
+    const int64_t tick = midiTickAtMs(f.tempo, startMs);
+    if (tick > 0 && tick < f.tempo.lastTick) fluid_player_seek(player_, (int)std::min<int64_t>(tick, INT32_MAX));
+    fluid_player_play(player_);
+    mixer_.start(voice_, 0, false, 0);
+    return true;
+}
+
+void MidiSynth::stop() {
+    if (voice_) mixer_.stop(voice_);
+    if (!player_) return;
+    fluid_player_stop(player_);
+    delete_fluid_player(player_);
+    player_ = nullptr;
+    fluid_synth_system_reset(synth_);
+}
+
+bool MidiSynth::playing() const { return player_ && fluid_player_get_status(player_) == FLUID_PLAYER_PLAYING; }
+
+void MidiSynth::setVolume(int volume) {
+    volume_ = std::clamp(volume, 0, kMaxVolume);
+    if (voice_) mixer_.setGain(voice_, gainOfVolume(volume_));
+}
+
+void MidiSynth::setTempo(double factor) {
+    tempo_ = std::clamp(factor, 0.01, 100.0);
+    if (player_) fluid_player_set_tempo(player_, FLUID_PLAYER_TEMPO_INTERNAL, tempo_);
+}
+
+} // namespace kit

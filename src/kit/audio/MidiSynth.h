@@ -1,0 +1,68 @@
+#pragma once
+// MIDI music through FluidSynth and a General MIDI SoundFont, rendered into the
+// kit's own mixer as one stream voice (FluidSynth's audio drivers are never
+// used). Standard MIDI Files are kept in memory by number; one plays at a time.
+#include "kit/audio/MidiFile.h"
+
+#include <cstdint>
+#include <map>
+#include <string>
+#include <vector>
+
+struct _fluid_hashtable_t;
+struct _fluid_synth_t;
+struct _fluid_player_t;
+
+namespace kit {
+
+class Mixer;
+class Voice;
+
+class MidiSynth {
+public:
+    explicit MidiSynth(Mixer& mixer) : mixer_(mixer) {}
+    ~MidiSynth();
+    MidiSynth(const MidiSynth&) = delete;
+    MidiSynth& operator=(const MidiSynth&) = delete;
+
+    // Finds a General MIDI SoundFont (FluidSynth's default, else Debian's); false
+    // with the reason when there is none. The synthesiser itself starts with the
+    // first play.
+    bool open(std::string* why);
+    void close();
+    bool isOpen() const { return !soundFont_.empty(); }
+    const std::string& soundFont() const { return soundFont_; }
+
+    // Keeps a copy of a Standard MIDI File under `number`; false for a damaged file.
+    bool store(int number, const uint8_t* data, size_t size);
+    void drop(int number);
+    bool has(int number) const { return files_.count(number) != 0; }
+    // Plays a stored file from a position (ms at the file's tempo), looping or once.
+    bool play(int number, int64_t startMs, bool loop);
+    void stop();
+    bool playing() const;
+    // 0..255 on the kit's volume curve.
+    void setVolume(int volume);
+    // Tempo as a factor of the file's own (1.0 unchanged).
+    void setTempo(double factor);
+
+private:
+    struct File {
+        std::vector<uint8_t> image;
+        MidiTempoMap tempo;
+    };
+    bool startSynth();
+
+    Mixer& mixer_;
+    std::string soundFont_;
+    std::map<int, File> files_;
+    _fluid_hashtable_t* settings_ = nullptr;
+    _fluid_synth_t* synth_ = nullptr;
+    _fluid_player_t* player_ = nullptr;
+    Voice* voice_ = nullptr;
+    bool synthFailed_ = false;
+    int volume_ = 255;
+    double tempo_ = 1.0;
+};
+
+} // namespace kit

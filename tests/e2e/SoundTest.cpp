@@ -1,0 +1,103 @@
+// Sound in the running player: the sound command's forms, the variable
+// operation's sound values, system variables, and the demo's music, brook,
+// effects and speech in the headless audio dump.
+#include "support/GameRun.h"
+#include "support/SoundFiles.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+using testsupport::GameFolderFixture;
+using testsupport::rms;
+
+namespace {
+
+std::vector<int16_t> readDump(const std::string& path) {
+    std::ifstream f(path, std::ios::binary);
+    std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(f)), {});
+    return testsupport::readWavSamples(bytes);
+}
+
+void writeFile(const std::string& path, const std::vector<uint8_t>& bytes) {
+    std::filesystem::create_directories(std::filesystem::path(path).parent_path());
+    std::ofstream(path, std::ios::binary).write((const char*)bytes.data(), (std::streamsize)bytes.size());
+}
+
+TEST(Sound, CommandsPlayWhatScriptsAsk) {
+    GameFolderFixture game(nlohmann::json::parse(R"({
+      "title": "Sound",
+      "databases": {"system": [
+        {"type": 1, "entries": [["loop.wav"]]},
+        {"type": 3, "entries": [["beep.wav"]]}
+      ]},
+      "commonEvents": [{"name": "Go", "trigger": "autorun", "condition": ["V1", "==", 0], "script": [
+        {"set": "V1", "=": 1},
+        {"bgm": {"file": "loop.wav\n80"}, "fade": 0},
+        {"se": 0, "delay": 30},
+        {"set": "V2", "=": {"other": "bgm"}},
+        {"wait": 60},
+        {"set": "V3", "=": {"other": "bgmPosition"}},
+        {"set": "V4", "=": {"other": "bgmLength"}},
+        {"set": "Sys100", "=": 50},
+        {"se": {"file": "nothing.ogg"}},
+        {"se": "V9"}
+      ]}]
+    })"));
+    writeFile(game.path() + "/Data/loop.wav", testsupport::encodeWav(std::vector<float>(88200, 0.5f), 44100));
+    writeFile(game.path() + "/Data/beep.wav", testsupport::encodeWav(testsupport::tone(0.2, 1000, 22050), 22050));
+    const std::string dump = game.dir().str() + "/mix.wav";
+    auto r = game.run({"--frames", "120", "--audio-dump", dump});
+    ASSERT_EQ(r.exitStatus, 0) << r.stderrText;
+    const auto& v = r.state["variables"];
+    EXPECT_EQ(v[2], 1);                          // the first temporary entry after the one list entry
+    EXPECT_NEAR(v[3].get<int>(), 1000, 30);      // 60 frames played
+    EXPECT_EQ(v[4], 2000);
+    const auto& bgm = r.state["sound"]["bgm"];
+    EXPECT_EQ(bgm["number"], 1);
+    EXPECT_EQ(bgm["file"], "loop.wav");
+    EXPECT_EQ(bgm["targetVolume"], 40);  // 80 at master 100, then the master halved
+    EXPECT_EQ(r.state["systemVariables"][95], 40);
+    EXPECT_EQ(r.state["systemStrings"][33], "loop.wav");
+    ASSERT_EQ(r.state["errors"].size(), 1u);
+    EXPECT_EQ(r.state["errors"][0]["location"], "ｻｳﾝﾄﾞ:ﾌｧｲﾙ「Data\\nothing.ogg」が見つかりません\n");
+
+    auto s = readDump(dump);
+    ASSERT_EQ(s.size(), 120u * 735 * 2);
+    // The music at 80 from the second frame; the effect joins 30 frames after the command.
+    const double music = 0.5 * 80 / 255;
+    EXPECT_NEAR(s[2 * (735 * 10)] / 32767.0, music, 0.003);
+    EXPECT_NEAR(rms(s, 735 * 3, 735 * 28), music, 0.003);
+    EXPECT_GT(rms(s, 735 * 29, 735 * 34), music + 0.03);
+}
+
+TEST(Sound, DemoPlaysMusicBrookEffectsAndSpeech) {
+    testsupport::TempDir scratch;
+    std::filesystem::copy(DEMO_GAME_DIR, scratch.path() / "game", std::filesystem::copy_options::recursive);
+    const std::string state = scratch.str() + "/s.json", input = scratch.str() + "/in.txt", dump = scratch.str() + "/mix.wav";
+    std::ofstream(input) << "20 press DOWN\n25 press UP\n30 press Z\n50 press Z\n70 press Z\n";
+    auto r = testsupport::runGame({"--headless", "--frames", "200", "--dump-state", state, "--input", input, "--game",
+                                   scratch.str() + "/game", "--audio-dump", dump},
+                                  state);
+    ASSERT_EQ(r.exitStatus, 0) << r.stderrText;
+    EXPECT_EQ(r.state["errors"].size(), 0u);
+    EXPECT_EQ(r.state["variables"][100], 1);  // started
+    const auto& sound = r.state["sound"];
+    EXPECT_EQ(sound["midiAvailable"], true);
+    EXPECT_EQ(sound["speechLoaded"], true);
+    EXPECT_EQ(sound["bgm"]["number"], -1);  // the title music faded out
+    EXPECT_EQ(sound["bgs"]["number"], 0);   // the brook loops on the map
+    auto s = readDump(dump);
+    ASSERT_EQ(s.size(), 200u * 735 * 2);
+    EXPECT_GT(rms(s, 0, 735 * 19), 0.01);  // the title music
+    // The choice window played its cursor (entry 1) and decision (entry 0) effects.
+    const auto& effects = sound["loaded"][2];
+    EXPECT_NE(std::find(effects.begin(), effects.end(), 0), effects.end());
+    EXPECT_NE(std::find(effects.begin(), effects.end(), 1), effects.end());
+    EXPECT_GT(rms(s, 735 * 150, 735 * 200), 0.01);  // the brook (and the speech)
+}
+
+} // namespace
