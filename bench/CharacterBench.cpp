@@ -113,7 +113,7 @@ void Frame500Walkers(benchmark::State& state) {
         party.dir4 = party.dir8 = kSquare[(frame / 120) % 4];
         world.camera.update();
         world.updateEvents(true);
-        world.map.update();
+        world.map.update(1, 32);
         world.updateParty(party);
         kit->graphics().clearDrawScreen();
         world.draw();

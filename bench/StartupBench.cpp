@@ -1,5 +1,6 @@
 // Headless start-up of the demo game up to its first drawn frame (frame 2: the
-// draw gate opens at the end of the first frame).
+// draw gate opens at the end of the first frame). The CPU time counts every
+// thread: the SoundFont is read beside the start-up.
 #include "kit/Kit.h"
 #include "shell/Runtime.h"
 
@@ -26,6 +27,6 @@ void StartupToFirstDrawnFrame(benchmark::State& state) {
     }
     std::filesystem::remove_all(scratch);
 }
-BENCHMARK(StartupToFirstDrawnFrame)->Unit(benchmark::kMillisecond);
+BENCHMARK(StartupToFirstDrawnFrame)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime();
 
 } // namespace

@@ -10,14 +10,27 @@
 #include FT_SYNTHESIS_H
 
 #include <algorithm>
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <cstdio>
 #include <set>
 #include <unordered_map>
 
 namespace kit {
 
+// A font file mapped into memory: faces read only the tables they need, so a
+// large Japanese font costs no read of the whole file at start-up.
 struct Fonts::FaceFile {
-    std::vector<uint8_t> bytes;
+    const uint8_t* data = nullptr;
+    size_t size = 0;
+    FaceFile() = default;
+    FaceFile(const FaceFile&) = delete;
+    FaceFile& operator=(const FaceFile&) = delete;
+    ~FaceFile() {
+        if (data) munmap(const_cast<uint8_t*>(data), size);
+    }
 };
 
 struct Glyph {
@@ -185,13 +198,17 @@ void Fonts::unregisterFontFiles() {
 std::shared_ptr<Fonts::FaceFile> Fonts::loadFaceFile(const std::string& path) {
     auto it = faceFiles_.find(path);
     if (it != faceFiles_.end()) return it->second;
-    FILE* f = std::fopen(path.c_str(), "rb");
-    if (!f) return nullptr;
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return nullptr;
+    struct stat st {};
+    void* map = MAP_FAILED;
+    if (fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0)
+        map = mmap(nullptr, (size_t)st.st_size, PROT_READ, MAP_PRIVATE, fd, 0);
+    ::close(fd);
+    if (map == MAP_FAILED) return nullptr;
     auto file = std::make_shared<FaceFile>();
-    uint8_t buf[65536];
-    size_t n;
-    while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) file->bytes.insert(file->bytes.end(), buf, buf + n);
-    std::fclose(f);
+    file->data = static_cast<const uint8_t*>(map);
+    file->size = (size_t)st.st_size;
     faceFiles_[path] = file;
     return file;
 }
@@ -271,9 +288,9 @@ int Fonts::createFont(std::string_view faceCp932, int sizePx, int thickness, Fon
     if (!found) return -1;
 
     auto bytes = loadFaceFile(file);
-    if (!bytes || bytes->bytes.empty()) return -1;
+    if (!bytes) return -1;
     auto font = std::make_unique<Font>();
-    if (FT_New_Memory_Face(lib(ftLibrary_), bytes->bytes.data(), (FT_Long)bytes->bytes.size(), index, &font->face))
+    if (FT_New_Memory_Face(lib(ftLibrary_), bytes->data, (FT_Long)bytes->size, index, &font->face))
         return -1;
     font->file = bytes;
     font->family = matched;

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <future>
 #include <sys/stat.h>
 
 namespace kit {
@@ -58,31 +59,47 @@ bool MidiSynth::open(std::string* why) {
     for (const std::string& c : candidates)
         if (readable(c)) {
             soundFont_ = c;
+            // Several megabytes to parse: done beside the rest of the start-up, so
+            // the first music does not stall a frame.
+            preparing_ = std::async(std::launch::async, &MidiSynth::prepare, soundFont_);
             return true;
         }
     *why = "no General MIDI SoundFont (install timgm6mb-soundfont)";
     return false;
 }
 
+MidiSynth::Prepared MidiSynth::prepare(const std::string& soundFont) {
+    Prepared p;
+    p.settings = new_fluid_settings();
+    if (!p.settings) return p;
+    fluid_settings_setnum(p.settings, "synth.sample-rate", kMixRate);
+    fluid_settings_setstr(p.settings, "player.timing-source", "sample");  // the mixer's clock, not the wall's
+    fluid_settings_setint(p.settings, "synth.threadsafe-api", 0);         // only the game thread calls it
+    fluid_settings_setint(p.settings, "synth.dynamic-sample-loading", 1);
+    fluid_settings_setnum(p.settings, "synth.gain", 1.0);  // about as loud as sampled music at the same volume
+    p.synth = new_fluid_synth(p.settings);
+    if (!p.synth || fluid_synth_sfload(p.synth, soundFont.c_str(), 1) == FLUID_FAILED) {
+        if (p.synth) delete_fluid_synth(p.synth);
+        delete_fluid_settings(p.settings);
+        p = Prepared{};
+    }
+    return p;
+}
+
 bool MidiSynth::startSynth() {
     if (synth_) return true;
     if (synthFailed_ || !isOpen()) return false;
-    settings_ = new_fluid_settings();
-    fluid_settings_setnum(settings_, "synth.sample-rate", kMixRate);
-    fluid_settings_setstr(settings_, "player.timing-source", "sample");  // the mixer's clock, not the wall's
-    fluid_settings_setint(settings_, "synth.threadsafe-api", 0);         // only the game thread calls it
-    fluid_settings_setint(settings_, "synth.dynamic-sample-loading", 1);
-    fluid_settings_setnum(settings_, "synth.gain", 1.0);  // about as loud as sampled music at the same volume
-    synth_ = new_fluid_synth(settings_);
-    if (!synth_ || fluid_synth_sfload(synth_, soundFont_.c_str(), 1) == FLUID_FAILED) {
+    // Reading the SoundFont began when the device opened; the first play waits
+    // for what is left of it.
+    if (!preparing_.valid()) preparing_ = std::async(std::launch::deferred, &MidiSynth::prepare, soundFont_);
+    const Prepared p = preparing_.get();
+    if (!p.synth) {
         std::fprintf(stderr, "Game: the SoundFont %s cannot be read; MIDI music stays silent\n", soundFont_.c_str());
-        if (synth_) delete_fluid_synth(synth_);
-        synth_ = nullptr;
-        delete_fluid_settings(settings_);
-        settings_ = nullptr;
         synthFailed_ = true;
         return false;
     }
+    settings_ = p.settings;
+    synth_ = p.synth;
     voice_ = mixer_.addStreamVoice(2, std::make_unique<SynthFeeder>(synth_), kRingFrames, kFillFrames);
     mixer_.setGain(voice_, gainOfVolume(volume_));
     return true;
@@ -90,6 +107,11 @@ bool MidiSynth::startSynth() {
 
 void MidiSynth::close() {
     stop();
+    if (preparing_.valid()) {
+        const Prepared p = preparing_.get();
+        if (p.synth) delete_fluid_synth(p.synth);
+        if (p.settings) delete_fluid_settings(p.settings);
+    }
     if (voice_) mixer_.removeVoice(voice_);
     voice_ = nullptr;
     if (synth_) delete_fluid_synth(synth_);

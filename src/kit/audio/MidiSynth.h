@@ -5,6 +5,7 @@
 #include "kit/audio/MidiFile.h"
 
 #include <cstdint>
+#include <future>
 #include <map>
 #include <string>
 #include <vector>
@@ -26,8 +27,8 @@ public:
     MidiSynth& operator=(const MidiSynth&) = delete;
 
     // Finds a General MIDI SoundFont (FluidSynth's default, else Debian's); false
-    // with the reason when there is none. The synthesiser itself starts with the
-    // first play.
+    // with the reason when there is none. The SoundFont is read in the background
+    // from here on; the synthesiser joins the mix with the first play.
     bool open(std::string* why);
     void close();
     bool isOpen() const { return !soundFont_.empty(); }
@@ -51,6 +52,11 @@ private:
         std::vector<uint8_t> image;
         MidiTempoMap tempo;
     };
+    struct Prepared {
+        _fluid_hashtable_t* settings = nullptr;
+        _fluid_synth_t* synth = nullptr;
+    };
+    static Prepared prepare(const std::string& soundFont);
     bool startSynth();
 
     Mixer& mixer_;
@@ -59,6 +65,7 @@ private:
     _fluid_hashtable_t* settings_ = nullptr;
     _fluid_synth_t* synth_ = nullptr;
     _fluid_player_t* player_ = nullptr;
+    std::future<Prepared> preparing_;
     Voice* voice_ = nullptr;
     bool synthFailed_ = false;
     int volume_ = 255;
