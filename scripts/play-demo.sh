@@ -13,10 +13,11 @@ if [ -n "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ]; then
 fi
 out=build/demo-screenshots
 mkdir -p "$out"
-./build/Game --headless --game build/demo-play --frames 240 \
+./build/Game --headless --game build/demo-play --frames 690 \
   --input demo/tour.input \
-  --screenshot "60:$out/frame-060.png" --screenshot "120:$out/frame-120.png" \
-  --screenshot "240:$out/frame-240.png" --dump-state "$out/state.json" "$@"
+  --screenshot "60:$out/frame-060.png" --screenshot "290:$out/frame-290.png" \
+  --screenshot "410:$out/frame-410.png" --screenshot "630:$out/frame-630.png" \
+  --dump-state "$out/state.json" "$@"
 echo "No display found: the demo ran headless."
-echo "Screenshots: $out/frame-060.png, $out/frame-120.png, $out/frame-240.png"
+echo "Screenshots: $out/frame-060.png, $out/frame-290.png, $out/frame-410.png, $out/frame-630.png"
 echo "Game state:  $out/state.json"

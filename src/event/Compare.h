@@ -1,21 +1,9 @@
 #pragma once
-// The comparison operators of conditions and common event triggers:
-// 0 >, 1 >=, 2 ==, 3 <=, 4 <, 5 !=, 6 every bit of right set in left; others false.
-#include <cstdint>
+// The comparison operators of scripts: the shared table of core/Compare.h.
+#include "core/Compare.h"
 
 namespace event {
 
-inline bool compareValues(int op, int32_t left, int32_t right) {
-    switch (op) {
-        case 0: return left > right;
-        case 1: return left >= right;
-        case 2: return left == right;
-        case 3: return left <= right;
-        case 4: return left < right;
-        case 5: return left != right;
-        case 6: return (left & right) == right;
-        default: return false;
-    }
-}
+using core::compareValues;
 
 } // namespace event

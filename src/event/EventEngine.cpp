@@ -20,8 +20,31 @@ void EventEngine::reset() {
     for (int i = 0; i < context_.commonEvents.count(); ++i)
         if ((context_.commonEvents.triggerByte(i) & 0x0F) == kAutoRun) autoRun_.push_back(i);
     runners_.clear();
+    mapRunners_.clear();
     context_.conditionsDirty = false;
     context_.reservedCommonEvent = 0;
+}
+
+void EventEngine::clearMapEventRunners() { mapRunners_.clear(); }
+
+void EventEngine::setMapEventParallel(size_t index, int eventNumber, bool parallel) {
+    if (index >= mapRunners_.size()) mapRunners_.resize(index + 1);
+    MapEventRunner& r = mapRunners_[index];
+    r.event = eventNumber;
+    r.interpreter.reset();
+    if (parallel) r.interpreter = std::make_unique<Interpreter>(*this);
+}
+
+void EventEngine::runMapEventParallel(size_t index) {
+    if (index >= mapRunners_.size() || !mapRunners_[index].interpreter || context_.session.frameInterrupted) return;
+    Interpreter& in = *mapRunners_[index].interpreter;
+    const int event = mapRunners_[index].event;
+    if (!in.isRunning()) {
+        const data::CommandList* list = context_.characters.activePageCommands(event);
+        if (!list) return;
+        in.startCopy(*list, event, -1);
+    }
+    in.runFrame();
 }
 
 bool EventEngine::commonConditionHolds(int number) {
@@ -63,6 +86,13 @@ void EventEngine::refreshConditions() {
 
 void EventEngine::runFrame() {
     if (context_.conditionsDirty) refreshConditions();
+    runParallelCommons();
+    runMain();
+}
+
+void EventEngine::runMain() { main_->runFrame(); }
+
+void EventEngine::runParallelCommons() {
     for (size_t i = 0; i < runners_.size(); ++i) {
         if (context_.session.frameInterrupted) return;
         // A refresh inside an earlier runner may drop this runner's interpreter.
@@ -72,7 +102,6 @@ void EventEngine::runFrame() {
                                       runners_[i].commonEvent);
         in.runFrame();
     }
-    main_->runFrame();
 }
 
 bool EventEngine::pickWork(Interpreter& main) {

@@ -17,6 +17,12 @@ struct ParallelCommonRunner {
     std::unique_ptr<Interpreter> interpreter;
 };
 
+// The parallel interpreter of a map event whose active page runs in parallel.
+struct MapEventRunner {
+    int event = -1;
+    std::unique_ptr<Interpreter> interpreter;
+};
+
 class EventEngine {
 public:
     EventEngine(EventContext& context, const CommandTable& table);
@@ -25,9 +31,23 @@ public:
     void reset();
     // Parallel common events start over: one runner per parallel common event, in order.
     void buildParallelRunners();
-    // Parallel common events, then the main interpreter (map event interpreters run
-    // with their events, before these).
+    // A whole frame of the interpreters without a map: the refresh when asked
+    // for, the parallel common events, then the main interpreter.
     void runFrame();
+    // The parallel common events, in common event order (after the map events).
+    void runParallelCommons();
+    // The main interpreter (after the map update).
+    void runMain();
+
+    // Map events: the map's events change (a map set-up) ...
+    void clearMapEventRunners();
+    // ... the page of the event at `index` (map order) changed: its parallel
+    // interpreter is dropped, and made anew when the page runs in parallel ...
+    void setMapEventParallel(size_t index, int eventNumber, bool parallel);
+    // ... and it runs after the event's own update: started on the page's
+    // commands whenever it is idle.
+    void runMapEventParallel(size_t index);
+    const std::vector<MapEventRunner>& mapEventRunners() const { return mapRunners_; }
     // The refresh asked for by conditionsDirty: page selection and parallel runners.
     void refreshConditions();
     // The work of an idle main interpreter; true when it started something.
@@ -56,6 +76,7 @@ private:
     std::unique_ptr<Interpreter> main_;
     std::vector<int> autoRun_;
     std::vector<ParallelCommonRunner> runners_;
+    std::vector<MapEventRunner> mapRunners_;
 };
 
 } // namespace event

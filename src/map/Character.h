@@ -27,6 +27,9 @@ struct MoveRules {
     int restPattern() const { return patterns == 5 ? 2 : 1; }
 };
 
+// The page of a map event before its first page selection.
+constexpr int kPageNotChosen = -2;
+
 // Ids of the party; map events use their event numbers.
 constexpr int kHeroId = -2;
 inline int followerId(int index) { return -3 - index; }
@@ -92,6 +95,7 @@ struct Character {
     int32_t page = -1;
     int32_t trigger = 0;
     int32_t contactX = 0, contactY = 0;
+    bool hasCommands = false;  // the active page has something to run
     bool startRequested = false;
 
     // Routes: the current one, and the page route put aside while a forced one runs.

@@ -1,5 +1,6 @@
 #include "map/EventPages.h"
 
+#include "core/Compare.h"
 #include "map/Characters.h"
 #include "map/WorldHost.h"
 
@@ -18,17 +19,12 @@ int32_t ownAddress(int32_t v, int number, bool selfFromAbsolute) {
     return v;
 }
 
+// Kind 6 of a page condition compares the masked value with the right operand
+// as stored in the page (the number itself, also when it names a variable),
+// where scripts compare with the value read. Every other kind is the shared table.
 bool compare(int kind, int32_t left, int32_t right, int32_t stored) {
-    switch (kind) {
-        case 0: return left > right;
-        case 1: return left >= right;
-        case 2: return left == right;
-        case 3: return left <= right;
-        case 4: return left < right;
-        case 5: return left != right;
-        case 6: return (left & right) == stored;
-        default: return false;
-    }
+    if (kind == 6) return (left & right) == stored;
+    return core::compareValues(kind, left, right);
 }
 
 } // namespace
@@ -96,6 +92,8 @@ void EventPages::apply(Character& c, const data::EventPage& page) {
     c.onTop = o & 0x10;
     c.fullHeight = o & 0x20;
     c.trigger = page.trigger;
+    c.hasCommands = std::any_of(page.commands.begin(), page.commands.end(),
+                                [](const data::EventCommand& cmd) { return cmd.code() != 0; });
     c.shadow = page.shadow();
     c.contactX = page.contactRangeX();
     c.contactY = page.contactRangeY();
@@ -115,6 +113,7 @@ void EventPages::select(size_t index) {
         c.moveType = 0;
         c.passThrough = true;
         c.trigger = 0;
+        c.hasCommands = false;
     } else {
         apply(c, map_.events[index].pages[(size_t)page]);
     }

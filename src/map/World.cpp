@@ -13,14 +13,23 @@ World::World(kit::Kit& kit, core::ErrorReporter& errors, core::GameRandom& rando
       camera(map),
       movement(map, cast, rules, random),
       pages(map.data, cast, rules),
+      routes(movement, cast, rules, errors),
+      contacts(map, cast, movement.pass),
       errors_(errors) {
-    pages.setHost(*host_);
+    setHost(*host_);
     cast.reset(rules);
+    pages.onPageChanged = [this](size_t index) {
+        if (cast.events[index].page >= 0) contacts.autoAndOverlap(cast.events[index]);
+        if (onPageChanged) onPageChanged(index);
+    };
+    movement.onEventTouch = [this](Character& e, int x, int y) { contacts.eventTouch(e, x, y); };
 }
 
 void World::setHost(WorldHost& host) {
     host_ = &host;
     pages.setHost(host);
+    routes.setHost(host);
+    contacts.setHost(host);
 }
 
 void World::startPlayCycle(const MoveRules& r) {
@@ -51,6 +60,8 @@ void World::buildEvents() {
         place(c, e.x, e.y);
         // Option bit 6 of the first page: the event stands half a row higher.
         if (!e.pages.empty() && (e.pages[0].route.pageOptions & 0x40)) c.placeAt(c.x, c.y - 1, rules.tileSize);
+        // No page chosen yet: also "none" is applied (nothing to show, passes through).
+        c.page = kPageNotChosen;
         pages.select(i);
     }
 }
@@ -77,6 +88,7 @@ void World::placeParty(int tileX, int tileY) {
 void World::motion(Character& c) {
     c.updateMotion(rules);
     if (c.wait > 0) c.wait -= rules.frameStep;
+    else if (c.routeActive && !c.isHero) routes.runStep(c, false);
 }
 
 void World::wrap(Character& c, bool moveCamera) {
@@ -92,6 +104,10 @@ void World::wrap(Character& c, bool moveCamera) {
     };
     wrapAxis(map.loopHorizontal, 2 * map.data.width, c.x, c.drawX, c.targetDrawX(ts), map.scrollX);
     wrapAxis(map.loopVertical, 2 * map.data.height, c.y, c.drawY, c.targetDrawY(ts), map.scrollY);
+}
+
+bool World::restedEnough(const Character& c) {
+    return (int64_t)c.idle > (int64_t)c.frequency * c.frequency * 20;
 }
 
 void World::updateEvents(bool eventsMayMove) {
@@ -112,11 +128,17 @@ void World::updateEvent(size_t index, bool eventsMayMove) {
         e.opacity = (int16_t)std::clamp<int64_t>(opacity, 0, 255);
     }
     motion(e);
-    if (eventsMayMove && (int64_t)e.idle > (int64_t)e.frequency * e.frequency * 20) {
-        if (e.moveType == 2) movement.moveRandomly(e);
+    if (eventsMayMove && restedEnough(e)) {
+        if (e.moveType == 1) routes.runStep(e, true);
+        else if (e.moveType == 2) movement.moveRandomly(e);
         else if (e.moveType == 3) movement.moveTowardHero(e);
     }
     wrap(e, false);
+    contacts.autoAndOverlap(e);
+}
+
+bool World::fading(size_t index) const {
+    return index < cast.events.size() && cast.events[index].eraseDuration != -1 && !cast.events[index].erased;
 }
 
 void World::updateFollowers(const PartyFrame& frame) {
@@ -145,16 +167,26 @@ void World::updateParty(const PartyFrame& frame) {
     const bool movingAtStart = h.inMotion(ts);
     h.shadow = (uint8_t)frame.heroShadow;
     h.movedThisFrame = false;
-    const bool mayWalk = !frame.eventRunning && !h.routeActive && !frame.windowBusy && !frame.transitionStopsHero;
-    if (!movingAtStart && mayWalk) {
+    auto mayAct = [&] { return !frame.eventRunning && !h.routeActive && !frame.windowBusy && !frame.transitionStopsHero; };
+    if (!movingAtStart && mayAct()) {
         const int d = rules.eightWay ? frame.dir8 : frame.dir4;
-        if (d != 0 && d != 5) movement.step(h, d, true);
+        if (d >= 1 && d <= 9 && d != 5) {
+            contacts.bumpInto(h.x + stepDx(d, h.stepSize), h.y + stepDy(d, h.stepSize));
+            movement.step(h, d, true);
+        }
     }
     const int64_t beforeX = h.drawX, beforeY = h.drawY;
     motion(h);
     updateFollowers(frame);
     if (!frame.cameraLocked) camera.follow(beforeX, beforeY, h.drawX, h.drawY);
     wrap(h, !frame.cameraLocked);
+    // The hero's own route, then a forced one.
+    if ((!frame.eventRunning || frame.eventsMoveDuringEvents) && h.moveType == 1 && restedEnough(h))
+        routes.runStep(h, false);
+    if (h.routeActive) routes.runStep(h, false);
+    if (h.inMotion(ts)) return;
+    if (movingAtStart || h.movedThisFrame) contacts.afterHeroStep();
+    if (mayAct() && frame.confirmPressed) contacts.confirm();
 }
 
 void World::draw() {

@@ -5,9 +5,11 @@
 // from the rest of the player comes through its WorldHost.
 #include "map/Camera.h"
 #include "map/Characters.h"
+#include "map/ContactChecks.h"
 #include "map/EventPages.h"
 #include "map/GameMap.h"
 #include "map/MapView.h"
+#include "map/MoveRoutes.h"
 #include "map/Movement.h"
 #include "map/WorldHost.h"
 
@@ -52,15 +54,20 @@ public:
     // Map set-up: loads map `number`, one character per map event with its page.
     // False when the map could not be loaded (its message was shown).
     bool setUp(int number);
+    // One character per event of the loaded map, placed, with its page.
+    void buildEvents();
     // Puts a character on a tile at once; a tile off the map is reported on the
     // error screen and taken inside.
     void place(Character& c, int tileX, int tileY);
     // The hero on a tile with the camera centred on it and the party gathered.
     void placeParty(int tileX, int tileY);
 
-    // The map events' part of the map update, in map order.
+    // The map events' part of the map update, in map order: the erase fade,
+    // motion, the forced route, moving by themselves, the automatic starts.
     void updateEvents(bool eventsMayMove);
     void updateEvent(size_t index, bool eventsMayMove);
+    // The event is being erased with a fade (its parallel interpreter waits).
+    bool fading(size_t index) const;
     // The hero with the followers and the camera, after the interpreters.
     void updateParty(const PartyFrame& frame);
     // The map screen with its characters.
@@ -75,15 +82,21 @@ public:
     Camera camera;
     Movement movement;
     EventPages pages;
+    MoveRoutes routes;
+    ContactChecks contacts;
+    // After a map event's page was applied or removed (its parallel interpreter follows it).
+    std::function<void(size_t index)> onPageChanged;
 
 private:
-    // The motion update with the route wait.
+    // The motion update with the route wait and, once it has run out, the forced
+    // route (the hero's forced route runs from its own update).
     void motion(Character& c);
     // On a looping map a character that walked past the edge comes back inside
     // (with the camera, for the hero) once it has arrived.
     void wrap(Character& c, bool moveCamera);
     void updateFollowers(const PartyFrame& frame);
-    void buildEvents();
+    // Idle longer than the frequency asks: the character takes its next move.
+    static bool restedEnough(const Character& c);
 
     core::ErrorReporter& errors_;
     WorldHost defaultHost_;

@@ -20,7 +20,7 @@ public:
     virtual std::string characterGraphic(int entry) { return {}; }
     // Shadow graphic file (system database type 9, item 0); empty for none.
     virtual std::string shadowGraphic(int number) { return {}; }
-    // Sound effect of route command 46.
+    // Sound effect of route command 46 (entry of the effect list).
     virtual void playSound(int number) {}
     // Whether the main interpreter runs an event (contact triggers wait for it).
     virtual bool mainInterpreterBusy() const { return false; }

@@ -37,12 +37,25 @@ bool scroll(event::Interpreter& in, const data::EventCommand& c, map::World& wor
     return true;
 }
 
+// Move route (201): argument 1 names the character (-1 this event, -2 the hero,
+// -3 - i follower i, 0 and above a map event); the route comes with the command.
+// It completes at once; the wait for routes is its own command.
+bool moveRoute(event::Interpreter& in, const data::EventCommand& c, map::World& world) {
+    const int32_t value = in.readInt(c.arg(1));
+    const int id = value == -1 ? in.mapEvent() : value;
+    if (value == -1 && id < 0) return true;
+    map::Character* ch = world.cast.find(id);
+    if (ch && c.route) world.routes.startForced(*ch, *c.route);
+    return true;
+}
+
 } // namespace
 
 void installCharacterCommands(event::CommandTable& table, map::World& world, event::GameState& state) {
     table.install(281, [&world, &state](event::Interpreter& in, const data::EventCommand& c) {
         return scroll(in, c, world, state);
     });
+    table.install(201, [&world](event::Interpreter& in, const data::EventCommand& c) { return moveRoute(in, c, world); });
 }
 
 } // namespace shell

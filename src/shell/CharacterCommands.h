@@ -1,6 +1,6 @@
 #pragma once
 // The commands the interpreters give the map and its characters: the scroll
-// command (and, with the event pages, the move-route command).
+// command and the move-route command.
 #include "event/CommandTable.h"
 
 namespace event {

@@ -58,8 +58,19 @@ void Runtime::wireEvents() {
     installCharacterCommands(commands, world, gameState);
     // A window waiting for an interpreter must not outlive it.
     events.onInterpreterGone = [this](const event::Interpreter* in) { messages.forgetOwner(in); };
-    world.map.onSetUp = [this](map::GameMap&) { events.buildParallelRunners(); };
-    stages.set(UpdateStage::Interpreters, [this] { events.runFrame(); });
+    world.map.onSetUp = [this](map::GameMap&) {
+        events.buildParallelRunners();
+        events.clearMapEventRunners();
+    };
+    // Map events follow their pages: a parallel page has its own interpreter.
+    events.refreshMapEventPages = [this] { world.pages.selectAll(); };
+    world.onPageChanged = [this](size_t i) {
+        const map::Character& e = world.cast.events[i];
+        events.setMapEventParallel(i, e.id, e.page >= 0 && e.trigger == map::kParallel);
+    };
+    // The map events with their parallel interpreters and the parallel common
+    // events run in the map update; the main interpreter after it.
+    stages.set(UpdateStage::Interpreters, [this] { events.runMain(); });
     stages.set(DrawPass::TextEntry, [this] { drawTextEntries(); });
     stages.set(UpdateStage::SceneRebuild, [this] {
         world.view.releaseGraphics();

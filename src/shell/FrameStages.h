@@ -10,8 +10,8 @@ enum class UpdateStage {
     PlaceParty,          // load the start map, put the hero on it, update the map events once
     SceneRebuild,        // free map graphics, rebuild sprite lists, reload window graphics, resume music
     TilePriorityRefresh, // rebuild the per-tile priority table after a tile flag change
-    MapEvents,           // map events and their autonomous movement
-    Interpreters,        // parallel map event pages, parallel common events, then the main interpreter
+    MapEvents,           // page refresh, scroll, each map event with its parallel page, parallel common events
+    Interpreters,        // the main interpreter
     Characters,          // hero and followers, camera, contact triggers
     MessageWindow2,
     MessageWindow1,

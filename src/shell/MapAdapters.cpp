@@ -1,6 +1,8 @@
 #include "shell/MapAdapters.h"
 
+#include "audio/SoundPlayer.h"
 #include "map/CharacterSprite.h"
+#include "map/ContactChecks.h"
 #include "map/MapTiles.h"
 #include "shell/Runtime.h"
 
@@ -145,27 +147,23 @@ const data::CommandList* MapCharacterWorld::activePageCommands(int eventNumber) 
 
 void MapCharacterWorld::requestStart(int eventNumber) {
     const int i = world_.cast.eventIndex(eventNumber);
-    if (i < 0) return;
-    map::Character& c = world_.cast.events[(size_t)i];
-    const data::CommandList* list = activePageCommands(eventNumber);
-    // Only an event with commands to run and no erase fade under way.
-    if (list && !list->empty() && c.eraseDuration < 0) c.startRequested = true;
+    // The same request a touch or the confirm key raises.
+    if (i >= 0) map::ContactChecks::request(world_.cast.events[(size_t)i]);
 }
 
 int MapCharacterWorld::takeStartRequest(bool* autoRun) {
-    constexpr int kAutoRunTrigger = 1;
-    for (map::Character& c : world_.cast.events) {
-        if (!c.startRequested) continue;
-        const bool automatic = c.trigger == kAutoRunTrigger;
+    for (map::Character& e : world_.cast.events) {
+        if (!e.startRequested) continue;
+        const bool automatic = e.trigger == map::kAutoRun;
         if (autoRun) *autoRun = automatic;
-        // An auto-run page keeps asking; any other start turns the event toward the hero.
         if (!automatic) {
-            c.startRequested = false;
-            c.savedDirection = c.direction;
-            world_.movement.faceHero(c);
-            c.turnedToHero = true;
+            // An automatic page asks again by itself; any other turns to the hero.
+            e.startRequested = false;
+            if (!e.turnedToHero) e.savedDirection = e.direction;
+            e.turnedToHero = true;
+            world_.movement.faceHero(e);
         }
-        return c.id;
+        return e.id;
     }
     return -1;
 }
@@ -274,6 +272,11 @@ std::string systemFileName(Runtime& rt, int type, int entry) {
 std::string RuntimeWorldHost::characterGraphic(int entry) { return systemFileName(rt_, 8, entry); }
 
 std::string RuntimeWorldHost::shadowGraphic(int number) { return systemFileName(rt_, 9, number); }
+
+// The effect channel, as the sound command plays an effect: no delay, from the start.
+void RuntimeWorldHost::playSound(int number) {
+    if (rt_.sound) rt_.sound->playSound(audio::kSe, number, 0, 0);
+}
 
 bool RuntimeWorldHost::mainInterpreterBusy() const { return rt_.events.main().isRunning(); }
 

@@ -26,6 +26,7 @@ public:
     int32_t mapWidth() const override { return world_.map.loaded ? world_.map.data.width : 0; }
     int32_t mapHeight() const override { return world_.map.loaded ? world_.map.data.height : 0; }
     int32_t eventUnderMouse(int mouseX, int mouseY) const override;
+    // The first event asking to be started; one that the hero started turns to it.
     int takeStartRequest(bool* autoRun) override;
     const data::CommandList* activePageCommands(int eventNumber) const override;
     int pageCount(int eventNumber) const override;
@@ -82,6 +83,7 @@ public:
     void conditionsChanged() override;
     std::string characterGraphic(int entry) override;
     std::string shadowGraphic(int number) override;
+    void playSound(int number) override;
     bool mainInterpreterBusy() const override;
 
 private:

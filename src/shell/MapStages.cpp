@@ -77,8 +77,15 @@ void Runtime::wireMapStages() {
         world.view.refreshDrawLevels(world.map);
     });
     stages.set(UpdateStage::MapEvents, [this, eventsMayMove] {
+        // Pages and parallel common events follow the values written since the last refresh.
+        if (eventContext.conditionsDirty) events.refreshConditions();
         world.camera.update();
-        world.updateEvents(eventsMayMove());
+        // Event by event: its update, then its parallel interpreter.
+        for (size_t i = 0; i < world.cast.events.size() && !session.frameInterrupted; ++i) {
+            world.updateEvent(i, eventsMayMove());
+            if (!world.fading(i)) events.runMapEventParallel(i);
+        }
+        events.runParallelCommons();
         world.map.update(session.frameStep, session.tileSize);
     });
     stages.set(UpdateStage::Characters, [this] {

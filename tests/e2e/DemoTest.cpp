@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 
@@ -144,6 +145,33 @@ TEST(Demo, TheDoorLeadsToTheShopWithANameEntryAKeyPromptAndPricesByName) {
     EXPECT_EQ(r.state["map"], 0);
     EXPECT_EQ(r.state["hero"]["x"], 10);
     EXPECT_EQ(r.state["hero"]["y"], 12);
+}
+
+TEST(Demo, TheTourTalksToTheGuardWatchesHisRoundAndTriesTheDoor) {
+    testsupport::TempDir scratch;
+    std::ifstream tour(DEMO_TOUR);
+    const std::string input((std::istreambuf_iterator<char>(tour)), {});
+    auto r = runDemo(scratch, input, 690);
+    ASSERT_EQ(r.exitStatus, 0) << r.stderrText;
+    EXPECT_EQ(r.state["errors"].size(), 0u);
+    const auto& v = r.state["variables"];
+    EXPECT_EQ(v[21], 2);  // the guard talked, walked his round by route and spoke again
+    EXPECT_EQ(v[22], 1);  // the door was touched once
+    EXPECT_GT(v[23].get<int>(), 30);  // the dancer's parallel page turns her every 15 frames
+    const auto& events = r.state["mapEvents"];
+    ASSERT_EQ(events.size(), 4u);
+    const auto& guard = events[1];
+    EXPECT_EQ(guard["id"], 2);
+    EXPECT_EQ(guard["page"], 2);  // his third page, after the scene
+    EXPECT_EQ(guard["x"], 36);    // two tiles up and two right of where he stood
+    EXPECT_EQ(guard["y"], 20);
+    // The door's route stepped the hero back off the doorstep with a thud (effect 2).
+    const auto& effects = r.state["sound"]["loaded"][2];
+    EXPECT_NE(std::find(effects.begin(), effects.end(), 2), effects.end());
+    EXPECT_EQ(r.state["hero"]["x"], 44);
+    EXPECT_EQ(r.state["hero"]["y"], 16);
+    EXPECT_EQ(r.state["hero"]["direction"], 2);
+    EXPECT_EQ(r.state["messages"]["lastMessage"], "扉には鍵がかかっている。");
 }
 
 } // namespace

@@ -149,3 +149,53 @@ TEST(Maps, ScriptsSeeTheMainInterpreterAndSetTheScroll) {
 
 } // namespace
 
+namespace {
+
+// A scene run by an automatic common event: routes for the hero and a map event,
+// the wait for them, a map event's custom route, and a parallel page whose
+// interpreter goes when a value switches its page off.
+TEST(Maps, RoutesMoveCharactersAndParallelPagesFollowTheirPage) {
+    GameFolderFixture game(nlohmann::json::parse(R"({
+      "title": "Routes",
+      "options": {"fullTileMoves": true},
+      "maps": [{"number": 0, "width": 20, "height": 15, "events": [
+        {"number": 1, "x": 2, "y": 2, "pages": [
+          {"tile": 0, "trigger": "parallel", "script": [{"set": "V1", "+=": 1}]},
+          {"tile": 0, "conditions": [["V5", "==", 1]]}]},
+        {"number": 2, "x": 8, "y": 5, "pages": [{"tile": 0}]},
+        {"number": 3, "x": 3, "y": 12, "pages": [
+          {"tile": 0, "move": {"type": "custom", "frequency": 0, "commands": ["right", "right", {"assign": ["V8", 3]}]}}]}]}],
+      "databases": {"system": [{"name": "Start position", "entries": [[0, 10, 7]]}]},
+      "commonEvents": [{"name": "Scene", "trigger": "autorun", "condition": ["V9", "==", 0], "script": [
+        {"moveRoute": "hero", "route": ["right", "right", "faceUp"]},
+        {"moveRoute": 2, "route": ["down", "down", {"jump": [1, 0]}]},
+        "waitMoves",
+        {"set": "V2", "=": "HeroPos0"},
+        {"set": "V3", "=": "EvPos2:0"},
+        {"set": "V4", "=": "EvPos2:1"},
+        {"set": "V5", "=": 1},
+        {"wait": 2},
+        {"set": "V6", "=": "V1"},
+        {"wait": 10},
+        {"set": "V7", "=": "V1"},
+        {"set": "V9", "=": 1}]}]
+    })"));
+    auto r = game.run({"--frames", "120"});
+    ASSERT_EQ(r.exitStatus, 0) << r.stderrText;
+    EXPECT_EQ(r.state["errors"].size(), 0u);
+    const auto& v = r.state["variables"];
+    EXPECT_EQ(v[9], 1);
+    EXPECT_EQ(v[2], 12);  // two tiles right of the start
+    EXPECT_EQ(v[3], 9);   // two down, then a jump one to the right
+    EXPECT_EQ(v[4], 7);
+    EXPECT_EQ(r.state["hero"]["direction"], 8);
+    // The parallel page counted every frame until its page was switched off.
+    EXPECT_GT(v[6].get<int>(), 10);
+    EXPECT_EQ(v[6], v[7]);
+    EXPECT_EQ(r.state["mapEvents"][0]["page"], 1);
+    // Event 3 walked its own route and wrote a value at its end.
+    EXPECT_EQ(r.state["mapEvents"][2]["x"], 10);
+    EXPECT_EQ(v[8], 3);
+}
+
+} // namespace

@@ -74,6 +74,40 @@ TEST(Sound, CommandsPlayWhatScriptsAsk) {
     EXPECT_GT(rms(s, 735 * 29, 735 * 34), music + 0.03);
 }
 
+// A route's sound command plays the effect as the sound command does, when the
+// route reaches it.
+TEST(Sound, ARoutePlaysItsEffectWhenItGetsThere) {
+    GameFolderFixture game(nlohmann::json::parse(R"({
+      "title": "Route sound",
+      "maps": [{"number": 0, "width": 20, "height": 15}],
+      "databases": {"system": [
+        {"name": "Start position", "entries": [[0, 10, 7]]},
+        {"type": 3, "entries": [["beep.wav"], ["other.wav"]]}
+      ]},
+      "commonEvents": [{"name": "Go", "trigger": "autorun", "condition": ["V1", "==", 0], "script": [
+        {"set": "V1", "=": 1},
+        {"moveRoute": "hero", "route": [{"wait": 40}, {"sound": 1}, "faceUp"]},
+        "waitMoves",
+        {"set": "V2", "=": 1}
+      ]}]
+    })"));
+    const auto beep = testsupport::encodeWav(testsupport::tone(0.5, 1000, 22050), 22050);
+    writeFile(game.path() + "/Data/beep.wav", beep);
+    writeFile(game.path() + "/Data/other.wav", beep);
+    const std::string dump = game.dir().str() + "/mix.wav";
+    auto r = game.run({"--frames", "90", "--audio-dump", dump});
+    ASSERT_EQ(r.exitStatus, 0) << r.stderrText;
+    EXPECT_EQ(r.state["errors"].size(), 0u);
+    EXPECT_EQ(r.state["variables"][2], 1);  // the route ran to its end
+    EXPECT_EQ(r.state["hero"]["direction"], 8);
+    const auto& effects = r.state["sound"]["loaded"][2];
+    EXPECT_EQ(std::vector<int>(effects.begin(), effects.end()), std::vector<int>{1});
+    auto s = readDump(dump);
+    ASSERT_EQ(s.size(), 90u * 735 * 2);
+    EXPECT_LT(rms(s, 0, 735 * 38), 0.001);  // silence while the route waits
+    EXPECT_GT(rms(s, 735 * 45, 735 * 70), 0.1);
+}
+
 TEST(Sound, DemoPlaysMusicBrookEffectsAndSpeech) {
     testsupport::TempDir scratch;
     std::filesystem::copy(DEMO_GAME_DIR, scratch.path() / "game", std::filesystem::copy_options::recursive);

@@ -34,7 +34,10 @@ TEST(Party, TheHeroWaitsForEventsWindowsAndRoutes) {
         f.eventRunning = which == 0;
         f.windowBusy = which == 1;
         f.transitionStopsHero = which == 2;
-        h.routeActive = which == 3;
+        if (which == 3) {
+            h.routeActive = true;
+            h.route.routeFlags = 1;  // an empty route that repeats never ends
+        }
         w.walk(6, 4, f);
         EXPECT_EQ(h.x, 4) << which;
     }
