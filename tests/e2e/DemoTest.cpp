@@ -159,7 +159,7 @@ TEST(Demo, TheTourTalksToTheGuardWatchesHisRoundAndTriesTheDoor) {
     EXPECT_EQ(v[22], 1);  // the door was touched once
     EXPECT_GT(v[23].get<int>(), 30);  // the dancer's parallel page turns her every 15 frames
     const auto& events = r.state["mapEvents"];
-    ASSERT_EQ(events.size(), 4u);
+    ASSERT_EQ(events.size(), 5u);
     const auto& guard = events[1];
     EXPECT_EQ(guard["id"], 2);
     EXPECT_EQ(guard["page"], 2);  // his third page, after the scene
