@@ -40,6 +40,8 @@ void Runtime::drawTextEntries() {
                           colours);
     };
     draw(events.main());
+    for (const event::MapEventRunner& r : events.mapEventRunners())
+        if (r.interpreter) draw(*r.interpreter);
     for (const event::ParallelCommonRunner& r : events.runners())
         if (r.interpreter) draw(*r.interpreter);
 }

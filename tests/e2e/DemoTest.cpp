@@ -129,17 +129,17 @@ TEST(Demo, TheDoorLeadsToTheShopWithANameEntryAKeyPromptAndPricesByName) {
     testsupport::TempDir scratch;
     // Start, walk to the door of the left house, type a name, look at the wares and buy a potion.
     auto r = runDemo(scratch,
-                     "30 press Z\n60 press Z\n90 press Z\n110 down LEFT\n166 up LEFT\n170 down UP\n250 up UP\n"
-                     "280 press Z\n300 text \"タロウ\"\n310 press ENTER\n340 press Z\n370 press Z\n400 press Z\n"
-                     "430 press Z\n460 press Z\n490 press Z\n",
-                     540);
+                     "30 press Z\n110 press Z\n140 press Z\n160 down LEFT\n216 up LEFT\n220 down UP\n300 up UP\n"
+                     "330 press Z\n350 text \"タロウ\"\n360 press ENTER\n390 press Z\n420 press Z\n450 press Z\n"
+                     "480 press Z\n510 press Z\n540 press Z\n",
+                     590);
     ASSERT_EQ(r.exitStatus, 0) << r.stderrText;
     EXPECT_EQ(r.state["errors"].size(), 0u);
     EXPECT_EQ(r.state["strings"][1], "タロウ");
-    EXPECT_EQ(r.state["variables"][21], 10);   // the key prompt took the confirm key
-    EXPECT_EQ(r.state["variables"][22], 50);   // prices read from the database by name
-    EXPECT_EQ(r.state["variables"][23], 120);
-    EXPECT_EQ(r.state["variables"][24], 1);    // one potion bought
+    EXPECT_EQ(r.state["variables"][31], 10);   // the key prompt took the confirm key
+    EXPECT_EQ(r.state["variables"][32], 50);   // prices read from the database by name
+    EXPECT_EQ(r.state["variables"][33], 120);
+    EXPECT_EQ(r.state["variables"][34], 1);    // one potion bought
     EXPECT_EQ(r.state["variables"][20], 150);
     // Back on the field, in front of the door.
     EXPECT_EQ(r.state["map"], 0);
