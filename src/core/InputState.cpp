@@ -82,6 +82,7 @@ void InputState::apply(const Devices& dev, const KeyConfig& kc, ReplayLog& repla
     }
     // 2. Keyboard snapshot.
     keyboard = dev.keys;
+    padBits = pad;
 
     // 3. Game inputs from the devices; the directions are the pad's (cursor keys included).
     GameInputs g;
@@ -200,6 +201,18 @@ int KeyQueries::once(int found, int& last) {
         return found;
     }
     return 0;
+}
+
+int KeyQueries::keyboard(const std::array<uint8_t, 256>& keys, int option, bool reportOnce) {
+    if (option < 100 || option > 355) return anyKey(keys, reportOnce);
+    const int found = oneKey(keys, option);
+    return reportOnce ? once(found, lastKey_) : found;
+}
+
+int KeyQueries::pad(uint32_t bits, int option, bool reportOnce) {
+    if (option < 300 || option > 320) return anyPadButton(bits, reportOnce);
+    const int found = onePadButton(bits, option);
+    return reportOnce ? once(found, lastPad_) : found;
 }
 
 int KeyQueries::anyKey(const std::array<uint8_t, 256>& k, bool reportOnce) {

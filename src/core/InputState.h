@@ -53,6 +53,7 @@ public:
     // Fixed keys.
     ButtonState shift, ctrl, printScreen, f4, f5, f8, f9, f12;
     std::array<uint8_t, 256> keyboard{};
+    uint32_t padBits = 0;  // pad-1 bits (cursor keys included); none while the window is inactive
 
 private:
     bool selUp_ = false, selDown_ = false, selLeft_ = false, selRight_ = false;
@@ -62,6 +63,14 @@ private:
 // Key-code queries of the key input command.
 class KeyQueries {
 public:
+    // The keyboard query for an option: 100..355 tests one key, anything else any key.
+    int keyboard(const std::array<uint8_t, 256>& keys, int option, bool reportOnce);
+    // The pad query for an option: 300..320 tests one button, anything else any button.
+    int pad(uint32_t pad, int option, bool reportOnce);
+    // The initialising forms: what is held now counts as reported already.
+    void startKeyboard(const std::array<uint8_t, 256>& keys, int option) { lastKey_ = keyboard(keys, option, false); }
+    void startPad(uint32_t bits, int option) { lastPad_ = pad(bits, option, false); }
+
     // First scan code 2..124 down (except Enter, ESC, Shift, BS, SPACE) as 100 + code;
     // else right Ctrl as 257; else 0. With reportOnce a key is reported again only
     // after it was released.

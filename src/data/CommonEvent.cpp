@@ -229,7 +229,9 @@ bool loadCommonEvents(kit::Kit& kit, core::ErrorReporter& errors, CommonEventLis
 }
 
 int loadCommonEventFile(kit::Kit& kit, CommonEventList& list, std::string_view path, int start, bool read) {
-    if (start < 0) return -1;
+    // Loaded events are new places at the end: an event already in the list may be
+    // running, and its commands must stay where they are.
+    if (start < 0 || (read && (size_t)start < list.size())) return -1;
     auto image = kit.files().readAll(path);
     if (!image) return -1;
     CommonEventParse p = parseCommonFile(*image, read);

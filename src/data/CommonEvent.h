@@ -95,11 +95,13 @@ constexpr int32_t kCommonFileMagic = 0x030C386C;
 bool loadCommonEvents(kit::Kit& kit, core::ErrorReporter& errors, CommonEventList& list,
                       std::string_view fileName = kCommonEventFile);
 
-// Appends (or overwrites from `start`) the events of a ".common" file named by a
-// script (a path inside the game folder). The list grows to start + N, new
-// places getting default events, and every event is renumbered by position.
-// Returns N, or -1 when the file cannot be opened, its magic is wrong, it is
-// damaged, or start is negative; the list is unchanged then.
+// Appends the events of a ".common" file named by a script (a path inside the
+// game folder) at `start`. The list grows to start + N, new places getting
+// default events, and every event is renumbered by position. Events already in
+// the list are never overwritten (one of them may be running): reading into
+// places before the end is refused. Returns N, or -1 when the file cannot be
+// opened, its magic is wrong, it is damaged, or start is negative or inside the
+// list; the list is unchanged then.
 int loadCommonEventFile(kit::Kit& kit, CommonEventList& list, std::string_view path, int start, bool read);
 
 // Writers for the authoring tools: the masked CommonEvent.dat (seeds drawn from

@@ -35,6 +35,10 @@ class TextExpander {
 public:
     virtual ~TextExpander() = default;
     virtual std::string expand(std::string_view text, int mapEvent, int commonEvent, int startMap) = 0;
+    // Only the value codes; display codes stay written as they are (names of files and events).
+    virtual std::string expandValues(std::string_view text, int mapEvent, int commonEvent, int map) {
+        return expand(text, mapEvent, commonEvent, map);
+    }
 };
 
 // The common events as the interpreters need them.
@@ -48,6 +52,11 @@ public:
     virtual uint8_t triggerByte(int number) const = 0;
     virtual int32_t conditionVariable(int number) const = 0;
     virtual int32_t conditionValue(int number) const = 0;
+    // The common event with this name (the lowest number of a name used twice), or -1.
+    virtual int findByName(std::string_view name) const { return -1; }
+    // Appends the common events of a ".common" file that a script names, once per
+    // play cycle: the number of its first event, or -1 when it cannot be loaded.
+    virtual int loadFile(std::string_view name) { return -1; }
 };
 
 // Characters on the map (the hero -2, followers -3 - i, map events by number).
@@ -75,6 +84,42 @@ public:
     virtual int takeStartRequest(bool* autoRun) { return -1; }
     // The active page's commands of a map event (nothing when absent).
     virtual const data::CommandList* activePageCommands(int eventNumber) const { return nullptr; }
+    // Pages of a map event on the current map; -1 when it is not there.
+    virtual int pageCount(int eventNumber) const { return -1; }
+    // The commands of one page (nothing when absent).
+    virtual const data::CommandList* pageCommands(int eventNumber, int page) const { return nullptr; }
+    // Asks for the event to be started by the main interpreter (only when its
+    // active page has commands and it is not being erased).
+    virtual void requestStart(int eventNumber) {}
+    // Puts a character on tile (x, y) of the map.
+    virtual void place(int id, int x, int y) {}
+
+    // --- the party: member 0 is the hero, 1..5 the followers ---
+    static constexpr int kPartySize = 6;
+    // A member's graphic file; empty for an empty place.
+    virtual std::string memberGraphic(int member) const { return {}; }
+    virtual void setMemberGraphic(int member, std::string_view file) {}
+    // The followers' shadows follow the hero's again.
+    virtual void resetFollowerShadows() {}
+    virtual void gatherParty() {}
+    // Followers step in the hero's latest direction instead of retracing its steps.
+    virtual void setCopyMode(bool on) {}
+    virtual void setPartyOpacity(int opacity) {}
+
+    // --- effects on one character ---
+    // A flash of a packed colour (each channel 0..200, 100 unchanged) for `frames`.
+    virtual void startFlash(int id, int32_t colour, int frames) {}
+    virtual void startShake(int id, int amplitudeX, int amplitudeY, int swings, int halfPeriod) {}
+
+    // --- the map's tiles ---
+    // Tile-set tile n gets a new attribute word (n outside the list: nothing).
+    virtual void setTileAttribute(int tile, int32_t attribute) {}
+    // The attributes the map's tile set started with.
+    virtual void restoreTileAttributes() {}
+    // The map takes tile set n (outside the list: nothing); its graphics reload.
+    virtual void changeTileSet(int number) {}
+    // Fills a rectangle of a layer (0..2) with tile-set tile n and re-derives the autotiles around it.
+    virtual void setTiles(int layer, int x, int y, int width, int height, int tile) {}
 };
 
 // Values other subsystems own: pictures and sound for the variable operation.
@@ -90,6 +135,10 @@ public:
     virtual int32_t bgsLengthMs() const { return 0; }
     virtual bool screenTransitionWaiting() const { return false; }
     virtual bool scrollWaiting() { return false; }
+    // A screen transition is running (waiting or not).
+    virtual bool screenTransitionActive() const { return false; }
+    // A message or choice window is open or closing.
+    virtual bool messageWindowBusy() const { return false; }
 };
 
 // The effect command's targets that the pictures and the map screen own.

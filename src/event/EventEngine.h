@@ -64,6 +64,9 @@ public:
     std::function<void()> refreshMapEventPages;
     // Polling a waiting key input command belongs to the input commands.
     std::function<void(Interpreter&)> pollKeyInput;
+    // Polling an open text entry belongs to the string operation; true while the
+    // player is still typing.
+    std::function<bool(Interpreter&)> pollTextEntry;
     // Called as an interpreter is destroyed (windows that wait for it let go of it).
     std::function<void(const Interpreter*)> onInterpreterGone;
 

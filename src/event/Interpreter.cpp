@@ -50,6 +50,18 @@ void Interpreter::startCopy(const data::CommandList& list, int mapEvent, int com
 }
 
 bool Interpreter::startChild(const data::CommandList* list, int mapEvent, int commonEvent) {
+    if (!makeChild()) return false;
+    child_->start(list, mapEvent, commonEvent);
+    return true;
+}
+
+bool Interpreter::startChildCopy(const data::CommandList& list, int mapEvent, int commonEvent) {
+    if (!makeChild()) return false;
+    child_->startCopy(list, mapEvent, commonEvent);
+    return true;
+}
+
+bool Interpreter::makeChild() {
     if (depth_ + 1 > kMaxCallDepth) {
         // A call nested this deep is a runaway recursion: refused, never a crash.
         if (context().session.testMode)
@@ -59,7 +71,6 @@ bool Interpreter::startChild(const data::CommandList* list, int mapEvent, int co
         return false;
     }
     child_ = std::make_unique<Interpreter>(engine_, false, depth_ + 1);
-    child_->start(list, mapEvent, commonEvent);
     return true;
 }
 
@@ -96,6 +107,7 @@ void Interpreter::runFrame() {
             if (!child_->isRunning()) child_.reset();
             if (child_) return;
         }
+        if (textEntry.isOpen() && engine_.pollTextEntry && engine_.pollTextEntry(*this)) return;
         if (waitingForMessage) return;
         if (!advanceNextFrame) {
             advanceNextFrame = true;
@@ -201,6 +213,19 @@ void Interpreter::writeString(int32_t v, const std::string& str) {
 
 std::string Interpreter::expand(std::string_view text) {
     return context().text.expand(text, mapEvent_, commonEvent_, startMap_);
+}
+
+std::string Interpreter::expandValues(std::string_view text) {
+    return context().text.expandValues(text, mapEvent_, commonEvent_, startMap_);
+}
+
+std::optional<int> Interpreter::resolveCharacter(int32_t v) {
+    constexpr int kHero = -2, kLastFollower = -7;
+    const int32_t value = readInt(v);
+    const int id = value == -1 ? mapEvent_ : value;
+    if (id < kLastFollower || (value == -1 && id < 0)) return std::nullopt;
+    if (!context().characters.exists(id)) return std::nullopt;
+    return id;
 }
 
 } // namespace event

@@ -1,11 +1,14 @@
 #pragma once
 // One running command list: its position, branch and loop stacks, waits, and at
 // most one child started by an event call.
+#include "core/InputState.h"
 #include "data/EventCommand.h"
+#include "event/TextEntryWait.h"
 
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -38,9 +41,13 @@ public:
     // Passes over a branch body to the next command at the current command's indent.
     void skipBranch();
 
-    // Starts a child on a list; false (nothing started) when calls are nested too deep.
+    // Starts a child on a list owned elsewhere (a common event's commands), or on
+    // a copy the child keeps (a map event page); false (nothing started) when calls
+    // are nested too deep.
     bool startChild(const data::CommandList* list, int mapEvent, int commonEvent);
+    bool startChildCopy(const data::CommandList& list, int mapEvent, int commonEvent);
     Interpreter* child() { return child_.get(); }
+    const Interpreter* child() const { return child_.get(); }
 
     // Variable access relative to this interpreter's events.
     int32_t translateInt(int32_t v) const;
@@ -51,6 +58,12 @@ public:
     void writeString(int32_t v, const std::string& s);
     // Escape codes of a text, expanded for this interpreter.
     std::string expand(std::string_view text);
+    // Only the value codes (texts that name files, events or addresses).
+    std::string expandValues(std::string_view text);
+    // The character a value names (read with this interpreter's forms): -2 the
+    // hero, -3 .. -7 the five followers, -1 this interpreter's map event, 0 or
+    // more a map event; nothing when it is not there.
+    std::optional<int> resolveCharacter(int32_t v);
 
     // Flow-control state (the command handlers work on it).
     int32_t pc = 0;
@@ -61,6 +74,11 @@ public:
     bool advanceNextFrame = true;
     std::array<int32_t, 256> branchResults{};  // by (unsigned) indent
     std::vector<int32_t> loopIndents, loopCounters;
+    // The key input command's option, and its last reported key and pad button.
+    int32_t keyInputOption = 0;
+    core::KeyQueries keyQueries;
+    // An open one-line text entry of the string operation.
+    TextEntryWait textEntry;
 
     bool isMain() const { return isMain_; }
     int depth() const { return depth_; }
@@ -74,6 +92,7 @@ public:
 
 private:
     void publishLocation();
+    bool makeChild();
 
     EventEngine& engine_;
     bool isMain_;

@@ -33,6 +33,8 @@ public:
     virtual void usableScreenSize(int* w, int* h) const = 0;
     virtual void setMouseCursorVisible(bool visible) = 0;
     virtual void setMousePos(int x, int y) = 0;
+    // Text input through the input method on or off (a text entry is open).
+    virtual void setTextInput(bool on) {}
     // The program finished a frame; `next` is the frame the next pump belongs to (from 1).
     virtual void beginFrame(int next) {}
     // 1 for OK, 2 for Cancel.

@@ -3,6 +3,7 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace kit {
 
@@ -17,6 +18,10 @@ struct DeviceState {
     int wheel = 0;  // notches since the last read
     bool active = true;
     std::string typed;  // UTF-8 text typed since the last read (text entry)
+    // Text the input method is composing (UTF-8; empty when it composes nothing).
+    std::string composition;
+    // Scan codes of key presses since the last read, auto-repeats included (text entry).
+    std::vector<uint8_t> keyPresses;
 };
 
 // Pad-1 bits: bit 0 down, 1 left, 2 right, 3 up (the cursor keys count as the

@@ -9,7 +9,8 @@ bool HeadlessBackend::pump(DeviceState& d) {
         if (!applyInputEvent(script_.events[next_], held_)) closing_ = true;
         ++next_;
     }
-    // Held state is reported afresh; wheel notches and typed text are handed over once.
+    // Held state is reported afresh; wheel notches, typed text and key presses are handed
+    // over once.
     d.keys = held_.keys;
     d.padUp = held_.padUp;
     d.padDown = held_.padDown;
@@ -24,6 +25,8 @@ bool HeadlessBackend::pump(DeviceState& d) {
     held_.wheel = 0;
     d.typed += held_.typed;
     held_.typed.clear();
+    d.keyPresses.insert(d.keyPresses.end(), held_.keyPresses.begin(), held_.keyPresses.end());
+    held_.keyPresses.clear();
     return !closing_;
 }
 

@@ -138,7 +138,10 @@ std::optional<InputScript> parseInputScript(const std::string& text, std::string
 
 bool applyInputEvent(const InputEvent& e, DeviceState& d) {
     switch (e.kind) {
-        case InputEvent::Kind::Key: d.keys[e.code & 255] = e.down ? 1 : 0; break;
+        case InputEvent::Kind::Key:
+            d.keys[e.code & 255] = e.down ? 1 : 0;
+            if (e.down) d.keyPresses.push_back((uint8_t)(e.code & 255));
+            break;
         case InputEvent::Kind::PadButton:
             if (e.down) d.padButtons |= 1u << (e.code - 1);
             else d.padButtons &= ~(1u << (e.code - 1));

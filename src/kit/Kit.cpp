@@ -119,6 +119,9 @@ void Kit::setWindowMode(bool windowed) {
 int Kit::processMessages() {
     mixer_.service();
     if (!endRequested_ && !backend_->pump(devices_)) endRequested_ = true;
+    textEntries_.feed(devices_);
+    // The input method is on only while an entry takes text.
+    backend_->setTextInput(textEntries_.active() != 0);
     takeWindowKeys();
     return endRequested_ ? -1 : 0;
 }
@@ -222,12 +225,6 @@ int Kit::takeWheel() {
     int w = devices_.wheel;
     devices_.wheel = 0;
     return w;
-}
-
-std::string Kit::takeTypedText() {
-    std::string t;
-    t.swap(devices_.typed);
-    return t;
 }
 
 void Kit::setMousePos(int x, int y) {

@@ -10,6 +10,7 @@
 #include "kit/GameFolder.h"
 #include "kit/Graphics.h"
 #include "kit/UserFiles.h"
+#include "kit/TextEntries.h"
 #include "kit/audio/AudioDevice.h"
 #include "kit/audio/MidiSynth.h"
 #include "kit/audio/Mixer.h"
@@ -107,7 +108,6 @@ public:
     const DeviceState& devices() const { return devices_; }
     uint32_t pad1State() const { return kit::pad1State(devices_); }
     int takeWheel();              // notches since the last call
-    std::string takeTypedText();  // UTF-8 typed since the last call
     void setMousePos(int x, int y);
     // Waits until no key is held, then until one is pressed (or the window closes).
     void waitKey();
@@ -125,6 +125,12 @@ public:
     // Where saves, Game.ini and screenshots are written and read back.
     UserFiles& userFiles() { return userFiles_; }
     FileLayer& files() { return files_; }
+    // One-line text entries; typed text and key presses reach the active one as
+    // messages are processed.
+    TextEntries& textEntries() { return textEntries_; }
+    void drawTextEntry(int handle, int x, int y, const TextEntryColours& colours) {
+        textEntries_.draw(handle, fonts_, graphics_, x, y, colours, devices_);
+    }
     Sounds& sounds() { return sounds_; }
     Mixer& mixer() { return mixer_; }
     MidiSynth& midiSynth() { return midi_; }
@@ -152,6 +158,7 @@ private:
     UserFiles userFiles_{folder_};
     Graphics graphics_;
     Fonts fonts_;
+    TextEntries textEntries_;
     Mixer mixer_;
     Sounds sounds_{mixer_};
     MidiSynth midi_{mixer_};

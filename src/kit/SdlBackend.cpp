@@ -58,7 +58,17 @@ bool SdlBackend::open(const WindowSettings& s) {
     texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, 640, 480);
     if (!texture_) return false;
     openController();
+    // The input method takes keys only while a text entry is open.
+    SDL_StopTextInput();
+    textInput_ = false;
     return true;
+}
+
+void SdlBackend::setTextInput(bool on) {
+    if (!window_ || on == textInput_) return;
+    textInput_ = on;
+    if (on) SDL_StartTextInput();
+    else SDL_StopTextInput();
 }
 
 void SdlBackend::close() {
@@ -103,7 +113,16 @@ bool SdlBackend::pump(DeviceState& d) {
                 break;
             case SDL_MOUSEWHEEL: d.wheel += e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -e.wheel.y : e.wheel.y; break;
             case SDL_MOUSEMOTION: d.mouseX = e.motion.x; d.mouseY = e.motion.y; break;
-            case SDL_TEXTINPUT: d.typed += e.text.text; break;
+            case SDL_TEXTINPUT:
+                d.typed += e.text.text;
+                d.composition.clear();
+                break;
+            case SDL_TEXTEDITING: d.composition = e.edit.text; break;
+            case SDL_KEYDOWN:
+                // While the input method composes, the keys are its own.
+                if (!d.composition.empty()) break;
+                if (int code = key::fromSdlScancode(e.key.keysym.scancode)) d.keyPresses.push_back((uint8_t)code);
+                break;
             case SDL_CONTROLLERDEVICEADDED: openController(); break;
             case SDL_CONTROLLERDEVICEREMOVED: controllerRemoved(e.cdevice.which); break;
             default: break;

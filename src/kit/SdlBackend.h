@@ -27,6 +27,7 @@ public:
     void setMouseCursorVisible(bool visible) override;
     void setMousePos(int x, int y) override;
     int messageBox(const std::string& title, const std::string& text, bool okCancel) override;
+    void setTextInput(bool on) override;
 
 private:
     void openController();
@@ -40,6 +41,7 @@ private:
     bool windowed_ = true;
     double magnification_ = 1.0;
     int wheel_ = 0;
+    bool textInput_ = false;
 };
 
 } // namespace kit

@@ -45,6 +45,12 @@ public:
         frameCounter = (frameCounter + 1) % 2400000;
     }
 
+    // The tile commands. Numbers outside the lists change nothing.
+    void setTileAttribute(int tile, int32_t attribute);
+    void restoreTileAttributes();
+    void changeTileSet(int number);
+    void setTiles(int layer, int x, int y, int width, int height, int tile);
+
     // Called during the set-up, after the scroll reset and before the panorama and
     // loop settings, for the parts that build on the map (characters, parallel
     // common events).
@@ -57,6 +63,8 @@ public:
     std::vector<data::TileSet> tileSets{data::TileSet{}};
     int tileSetFormat = 0;  // 1 byte attributes, 2 int32 attributes; 0 before any load
     data::TileSet tileSet;  // the map's own copy of the tile set in use
+    // The attributes the copy started with (the tile attribute command can go back to them).
+    std::vector<int32_t> initialAttributes;
 
     // Display state (not in the file).
     int scrollX = 0, scrollY = 0;  // quarter map pixels; the camera is scroll / 4

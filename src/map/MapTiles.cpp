@@ -45,8 +45,9 @@ void deriveAllAutotiles(data::MapData& map, int layer) {
 
 void setTiles(data::MapData& map, int attributeCount, int layer, int x, int y, int w, int h, int t) {
     if (layer < 0 || layer > 2 || t < 0 || t >= attributeCount || !map.inside(x, y)) return;
-    w = std::min(w, map.width - x);
-    h = std::min(h, map.height - y);
+    // Any size below -1 touches nothing, like -2; the bound keeps the sums below in range.
+    w = std::clamp(w, -2, map.width - x);
+    h = std::clamp(h, -2, map.height - y);
     const int32_t value = t > 7 ? t - 8 : (t + 1) * 100000 + 4444;
     for (int cx = x; cx < x + w; ++cx)
         for (int cy = y; cy < y + h; ++cy) map.setTile(layer, cx, cy, value);

@@ -2,6 +2,7 @@
 
 #include "audio/SoundPlayer.h"
 #include "map/CharacterSprite.h"
+#include "map/ContactChecks.h"
 #include "map/MapTiles.h"
 #include "shell/Runtime.h"
 
@@ -122,6 +123,34 @@ int32_t MapCharacterWorld::eventUnderMouse(int mouseX, int mouseY) const {
     return found;
 }
 
+const data::MapEvent* MapCharacterWorld::mapEvent(int number) const {
+    const int i = world_.cast.eventIndex(number);
+    return i >= 0 && (size_t)i < world_.map.data.events.size() ? &world_.map.data.events[(size_t)i] : nullptr;
+}
+
+int MapCharacterWorld::pageCount(int eventNumber) const {
+    const data::MapEvent* e = mapEvent(eventNumber);
+    return e ? (int)e->pages.size() : -1;
+}
+
+const data::CommandList* MapCharacterWorld::pageCommands(int eventNumber, int page) const {
+    const data::MapEvent* e = mapEvent(eventNumber);
+    return e && page >= 0 && (size_t)page < e->pages.size() ? &e->pages[(size_t)page].commands : nullptr;
+}
+
+const data::CommandList* MapCharacterWorld::activePageCommands(int eventNumber) const {
+    const int i = world_.cast.eventIndex(eventNumber);
+    if (i < 0 || world_.cast.events[(size_t)i].erased) return nullptr;
+    const data::EventPage* page = world_.pages.activePage((size_t)i);
+    return page ? &page->commands : nullptr;
+}
+
+void MapCharacterWorld::requestStart(int eventNumber) {
+    const int i = world_.cast.eventIndex(eventNumber);
+    // The same request a touch or the confirm key raises.
+    if (i >= 0) map::ContactChecks::request(world_.cast.events[(size_t)i]);
+}
+
 int MapCharacterWorld::takeStartRequest(bool* autoRun) {
     for (map::Character& e : world_.cast.events) {
         if (!e.startRequested) continue;
@@ -139,10 +168,50 @@ int MapCharacterWorld::takeStartRequest(bool* autoRun) {
     return -1;
 }
 
-const data::CommandList* MapCharacterWorld::activePageCommands(int number) const {
-    const int i = world_.cast.eventIndex(number);
-    const data::EventPage* page = i < 0 ? nullptr : world_.pages.activePage((size_t)i);
-    return page ? &page->commands : nullptr;
+void MapCharacterWorld::place(int id, int x, int y) {
+    if (map::Character* c = world_.cast.find(id)) world_.place(*c, x, y);
+}
+
+namespace {
+
+// The party member (0 the hero, 1..5 the followers); null for any other number.
+map::Character* partyMember(map::Characters& cast, int m) {
+    if (m == 0) return &cast.hero;
+    if (m >= 1 && m <= map::Characters::kFollowers) return &cast.followers[(size_t)m - 1];
+    return nullptr;
+}
+
+} // namespace
+
+std::string MapCharacterWorld::memberGraphic(int m) const {
+    const map::Character* c = partyMember(world_.cast, m);
+    return c ? c->graphicFile : std::string();
+}
+
+void MapCharacterWorld::setMemberGraphic(int m, std::string_view file) {
+    if (map::Character* c = partyMember(world_.cast, m)) c->graphicFile.assign(file);
+}
+
+void MapCharacterWorld::resetFollowerShadows() {
+    for (map::Character& f : world_.cast.followers) f.shadow = world_.cast.hero.shadow;
+}
+
+void MapCharacterWorld::setCopyMode(bool on) {
+    world_.cast.copyMode = on;
+    world_.cast.latestDirection = 0;
+}
+
+void MapCharacterWorld::setPartyOpacity(int opacity) {
+    world_.cast.hero.opacity = (int16_t)opacity;
+    for (map::Character& f : world_.cast.followers) f.opacity = (int16_t)opacity;
+}
+
+void MapCharacterWorld::startFlash(int id, int32_t colour, int frames) {
+    if (map::Character* c = world_.cast.find(id)) c->startFlash(colour, frames);
+}
+
+void MapCharacterWorld::startShake(int id, int amplitudeX, int amplitudeY, int swings, int halfPeriod) {
+    if (map::Character* c = world_.cast.find(id)) c->startShake(amplitudeX, amplitudeY, swings, halfPeriod);
 }
 
 // ---- the variable store's view ----
@@ -170,11 +239,7 @@ void MapCharacterQuery::setCoord(int id, event::CoordField field, int32_t value)
 
 bool MapCharacterQuery::heroBetweenTiles() const { return world_.cast.hero.inMotion(world_.rules.tileSize); }
 
-map::Character* MapCharacterQuery::member(int m) const {
-    if (m == 0) return &world_.cast.hero;
-    if (m >= 1 && m <= map::Characters::kFollowers) return &world_.cast.followers[(size_t)m - 1];
-    return nullptr;
-}
+map::Character* MapCharacterQuery::member(int m) const { return partyMember(world_.cast, m); }
 
 std::string MapCharacterQuery::partyGraphic(int m) const {
     const map::Character* c = member(m);

@@ -28,11 +28,33 @@ public:
     int32_t eventUnderMouse(int mouseX, int mouseY) const override;
     // The first event asking to be started; one that the hero started turns to it.
     int takeStartRequest(bool* autoRun) override;
-    const data::CommandList* activePageCommands(int number) const override;
+    const data::CommandList* activePageCommands(int eventNumber) const override;
+    int pageCount(int eventNumber) const override;
+    const data::CommandList* pageCommands(int eventNumber, int page) const override;
+    void requestStart(int eventNumber) override;
+    void place(int id, int x, int y) override;
+
+    std::string memberGraphic(int member) const override;
+    void setMemberGraphic(int member, std::string_view file) override;
+    void resetFollowerShadows() override;
+    void gatherParty() override { world_.cast.gather(); }
+    void setCopyMode(bool on) override;
+    void setPartyOpacity(int opacity) override;
+    void startFlash(int id, int32_t colour, int frames) override;
+    void startShake(int id, int amplitudeX, int amplitudeY, int swings, int halfPeriod) override;
+
+    void setTileAttribute(int tile, int32_t attribute) override { world_.map.setTileAttribute(tile, attribute); }
+    void restoreTileAttributes() override { world_.map.restoreTileAttributes(); }
+    void changeTileSet(int number) override { world_.map.changeTileSet(number); }
+    void setTiles(int layer, int x, int y, int width, int height, int tile) override {
+        world_.map.setTiles(layer, x, y, width, height, tile);
+    }
 
 private:
     // The tag under half-tile point (x, y): the lower two quarters, topmost layer first.
     int32_t tagAt(int x, int y) const;
+    // The map event's record in the map data; null when it is not on the map.
+    const data::MapEvent* mapEvent(int number) const;
     map::World& world_;
 };
 

@@ -127,7 +127,7 @@ public:
     // The common events of the play cycle and the interpreters that run them.
     data::CommonEventList commonEvents;
     data::CommonEventNameIndex commonEventNames;
-    CommonEventTable commonEventTable{commonEvents};
+    CommonEventTable commonEventTable{commonEvents, commonEventNames, kit, variables};
     // Pictures and the whole-screen effects (their settings live in the game state).
     picture::Pictures pictures;
     picture::ScreenEffects screen{kit, session,
@@ -167,6 +167,7 @@ private:
     void wirePictures();
     void wirePanoramaAndFog();
     void wireEvents();
+    void drawTextEntries();
     void wireStatusLine();
     void wireSaves();
     void handleFunctionKeys();

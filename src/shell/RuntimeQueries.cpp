@@ -24,6 +24,10 @@ int32_t RuntimeQueries::bgsLengthMs() const { return rt_.sound ? rt_.sound->leng
 // A transition that keeps the hero still holds the interpreters too.
 bool RuntimeQueries::screenTransitionWaiting() const { return rt_.screen.transitionStopsHero(); }
 
+bool RuntimeQueries::screenTransitionActive() const { return rt_.screen.transitionActive(); }
+
+bool RuntimeQueries::messageWindowBusy() const { return rt_.messages.windowBusy(); }
+
 bool RuntimeQueries::scrollWaiting() {
     map::Camera& camera = rt_.world.camera;
     if (!camera.waitRequested) return false;

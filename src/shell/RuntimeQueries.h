@@ -18,6 +18,8 @@ public:
     int32_t bgmLengthMs() const override;
     int32_t bgsLengthMs() const override;
     bool screenTransitionWaiting() const override;
+    bool screenTransitionActive() const override;
+    bool messageWindowBusy() const override;
     // The scroll command's wait lasts while the scroll moves.
     bool scrollWaiting() override;
 

@@ -1,5 +1,6 @@
 #include "shell/StateDump.h"
 
+#include "event/StringOperation.h"
 #include "kit/Encoding.h"
 #include "kit/Kit.h"
 #include "shell/Runtime.h"
@@ -188,6 +189,8 @@ std::string stateDumpJson(const Runtime& rt) {
                        {"mainCommonEvent", main.isRunning() ? main.commonEvent() : -1},
                        {"mainMapEvent", main.isRunning() ? main.mapEvent() : -1},
                        {"mainLine", main.isRunning() ? main.pc : -1},
+                       {"mainWaitsForKey", main.keyInputPending},
+                       {"textEntryOpen", event::textEntryToDraw(main) > 0},
                        {"parallelCommonEvents", runners}};
     }
     const auto& in = rt.input;

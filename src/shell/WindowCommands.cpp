@@ -82,4 +82,13 @@ std::string MessageTextExpander::expand(std::string_view text, int mapEvent, int
     return messages_.expand(text, o);
 }
 
+std::string MessageTextExpander::expandValues(std::string_view text, int mapEvent, int commonEvent, int map) {
+    text::ExpandOptions o;
+    o.mapEvent = mapEvent;
+    o.commonEvent = commonEvent;
+    o.map = map;
+    o.valuesOnly = true;
+    return messages_.expand(text, o);
+}
+
 } // namespace shell

@@ -73,6 +73,7 @@ class MessageTextExpander final : public event::TextExpander {
 public:
     explicit MessageTextExpander(text::MessageSystem& messages) : messages_(messages) {}
     std::string expand(std::string_view text, int mapEvent, int commonEvent, int startMap) override;
+    std::string expandValues(std::string_view text, int mapEvent, int commonEvent, int map) override;
 
 private:
     text::MessageSystem& messages_;

@@ -125,6 +125,28 @@ TEST(Demo, TheHeroWalksWithItsFollowersAndTheViewScrolls) {
 
 namespace {
 
+TEST(Demo, TheDoorLeadsToTheShopWithANameEntryAKeyPromptAndPricesByName) {
+    testsupport::TempDir scratch;
+    // Start, walk to the door of the left house, type a name, look at the wares and buy a potion.
+    auto r = runDemo(scratch,
+                     "30 press Z\n110 press Z\n140 press Z\n160 down LEFT\n216 up LEFT\n220 down UP\n300 up UP\n"
+                     "330 press Z\n350 text \"タロウ\"\n360 press ENTER\n390 press Z\n420 press Z\n450 press Z\n"
+                     "480 press Z\n510 press Z\n540 press Z\n",
+                     590);
+    ASSERT_EQ(r.exitStatus, 0) << r.stderrText;
+    EXPECT_EQ(r.state["errors"].size(), 0u);
+    EXPECT_EQ(r.state["strings"][1], "タロウ");
+    EXPECT_EQ(r.state["variables"][31], 10);   // the key prompt took the confirm key
+    EXPECT_EQ(r.state["variables"][32], 50);   // prices read from the database by name
+    EXPECT_EQ(r.state["variables"][33], 120);
+    EXPECT_EQ(r.state["variables"][34], 1);    // one potion bought
+    EXPECT_EQ(r.state["variables"][20], 150);
+    // Back on the field, in front of the door.
+    EXPECT_EQ(r.state["map"], 0);
+    EXPECT_EQ(r.state["hero"]["x"], 10);
+    EXPECT_EQ(r.state["hero"]["y"], 12);
+}
+
 TEST(Demo, TheTourTalksToTheGuardWatchesHisRoundAndTriesTheDoor) {
     testsupport::TempDir scratch;
     std::ifstream tour(DEMO_TOUR);
@@ -137,7 +159,7 @@ TEST(Demo, TheTourTalksToTheGuardWatchesHisRoundAndTriesTheDoor) {
     EXPECT_EQ(v[22], 1);  // the door was touched once
     EXPECT_GT(v[23].get<int>(), 30);  // the dancer's parallel page turns her every 15 frames
     const auto& events = r.state["mapEvents"];
-    ASSERT_EQ(events.size(), 5u);  // the villager, the guard, the door, the dancer, the record keeper
+    ASSERT_EQ(events.size(), 6u);  // five map events of the village and the record keeper
     const auto& guard = events[1];
     EXPECT_EQ(guard["id"], 2);
     EXPECT_EQ(guard["page"], 2);  // his third page, after the scene

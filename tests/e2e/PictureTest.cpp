@@ -86,6 +86,24 @@ TEST(PicturesInTheGame, LayersSitInTheFrameOrderAndTheToneDarkensOnlyTheMapView)
     EXPECT_EQ(a.at(144, 16), 0xFFFFFFFFu);  // pictures 0 and above are not
 }
 
+// The effect command reaches the pictures in its number range, and only those.
+TEST(PicturesInTheGame, TheEffectCommandMovesThePicturesOfItsRange) {
+    // Target 0 (pictures), type 2 (offset move) by (64, 32) at once, on pictures 5..6.
+    GameFolderFixture g(game(json::array({show(5, "Picture\\white.png", 128, 0), show(7, "Picture\\white.png", 0, 100),
+                                          {{"code", "effect"}, {"args", {2 << 4, 0, 5, 6, 64, 32, 0}}},
+                                          {{"wait", 2}}})));
+    writeSolid(g, "MapChip/blue.png", 32, 32, 0xFF0000FFu);
+    writeSolid(g, "Picture/white.png", 32, 32, 0xFFFFFFFFu);
+    const std::string shot = g.dir().str() + "/shot.png";
+    auto r = g.run({"--frames", "10", "--screenshot", "8:" + shot});
+    ASSERT_EQ(r.exitStatus, 0) << r.stderrText;
+    EXPECT_EQ(r.state["errors"].size(), 0u);
+    Shot s(shot);
+    EXPECT_EQ(s.at(144, 16), 0xFF0000FFu);  // picture 5 left its place...
+    EXPECT_EQ(s.at(208, 48), 0xFFFFFFFFu);  // ...for one 64 right and 32 down
+    EXPECT_EQ(s.at(16, 116), 0xFFFFFFFFu);  // picture 7 is outside the range
+}
+
 TEST(PicturesInTheGame, ARuleTransitionRevealsTheNewScreenWhereTheRuleIsDark) {
     json rules = {{"type", 11}, {"entries", {{"Rule\\wipe.png"}}}};
     GameFolderFixture g(game(json::array({show(1, "Picture\\red.png", 0, 0),
