@@ -100,13 +100,16 @@ std::vector<int16_t> DataReader::int16List() {
 }
 
 void DataWriter::i16(int16_t v) {
-    buf_.push_back((uint8_t)v);
-    buf_.push_back((uint8_t)((uint16_t)v >> 8));
+    const size_t at = buf_.size();
+    buf_.resize(at + 2);
+    buf_[at] = (uint8_t)v;
+    buf_[at + 1] = (uint8_t)((uint16_t)v >> 8);
 }
 
 void DataWriter::i32(int32_t v) {
-    uint32_t u = (uint32_t)v;
-    for (int i = 0; i < 4; ++i) buf_.push_back((uint8_t)(u >> (8 * i)));
+    const size_t at = buf_.size();
+    buf_.resize(at + 4);
+    patchI32(at, v);
 }
 
 void DataWriter::patchI32(size_t at, int32_t v) {

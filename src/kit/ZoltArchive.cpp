@@ -225,8 +225,8 @@ void ZoltArchive::index() {
             e.encrypted = (st.valid & ZIP_STAT_ENCRYPTION_METHOD) && st.encryption_method != ZIP_EM_NONE;
             e.deflated = st.comp_method == ZIP_CM_DEFLATE;
             // Encrypted entries carry an authentication code in place of a checksum;
-            // everything else we inflate ourselves must have one to check against.
-            const bool checkable = e.encrypted || !e.deflated || (st.valid & ZIP_STAT_CRC);
+            // everything else we check ourselves must have one.
+            const bool checkable = e.encrypted || (st.valid & ZIP_STAT_CRC);
             if (st.comp_method == ZIP_CM_STORE) e.readable = size <= packed;
             else if (e.deflated) e.readable = size <= packed * kMaxDeflateRatio;
             e.readable = e.readable && checkable && size <= limits_.maxEntrySize && packed <= shared_->archiveSize;
@@ -292,6 +292,7 @@ std::optional<std::vector<uint8_t>> ZoltArchive::readAll(std::string_view gamePa
     if (i == kNone || !entries_[i].readable) return std::nullopt;
     const Entry& e = entries_[i];
     std::lock_guard lock(shared_->mutex);
+    if (e.seekable) return readStored(e);
     zip_file_t* f = zip_fopen_index(shared_->zip, e.index, ZIP_FL_COMPRESSED);
     if (!f) return std::nullopt;
     std::vector<uint8_t> out((size_t)e.size);
@@ -313,6 +314,38 @@ std::optional<std::vector<uint8_t>> ZoltArchive::readAll(std::string_view gamePa
     if (!ok || (e.deflated && !e.encrypted && libdeflate_crc32(0, out.data(), out.size()) != e.crc))
         return std::nullopt;
     return out;
+}
+
+// Stored, unencrypted data are the entry's bytes as they are. libzip checks a
+// whole entry with zlib's checksum, at a third of the speed of the read itself;
+// it leaves the check to us for a part of an entry, so the data are read as two
+// parts (all but the last byte, then the last byte) and checked with libdeflate's
+// checksum, several times faster.
+std::optional<std::vector<uint8_t>> ZoltArchive::readStored(const Entry& e) {
+    std::vector<uint8_t> out((size_t)e.size);
+    const int64_t head = std::max<int64_t>(e.size - 1, 0);
+    bool ok = readRange(e.index, 0, head, out.data());
+    if (ok && e.size > 0) ok = readRange(e.index, head, 1, out.data() + head);
+    if (!ok || libdeflate_crc32(0, out.data(), out.size()) != e.crc) return std::nullopt;
+    return out;
+}
+
+// `length` bytes of a stored entry from `start` on; false when they cannot all be read.
+bool ZoltArchive::readRange(uint64_t index, int64_t start, int64_t length, uint8_t* out) {
+    if (length == 0) return true;
+    zip_source_t* src = zip_source_zip(shared_->zip, shared_->zip, index, 0, (zip_uint64_t)start, length);
+    if (!src) return false;
+    const bool opened = zip_source_open(src) == 0;
+    bool ok = opened;
+    int64_t got = 0;
+    while (ok && got < length) {
+        const zip_int64_t r = zip_source_read(src, out + got, (zip_uint64_t)(length - got));
+        if (r <= 0) ok = false;
+        else got += r;
+    }
+    if (opened) zip_source_close(src);
+    zip_source_free(src);
+    return ok;
 }
 
 std::vector<GameFolder::Entry> ZoltArchive::list(std::string_view gameFolderPath, std::string_view pattern) {

@@ -72,6 +72,8 @@ private:
     void index();
     bool keyOpensEntries(std::string_view key);
     size_t find(std::string_view gamePath) const;
+    std::optional<std::vector<uint8_t>> readStored(const Entry& e);
+    bool readRange(uint64_t index, int64_t start, int64_t length, uint8_t* out);
 
     std::shared_ptr<Shared> shared_;
     Limits limits_;

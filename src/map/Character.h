@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace map {
 
@@ -90,6 +91,8 @@ struct Character {
     bool movedThisFrame = false;
     int32_t eraseTime = 0, eraseDuration = -1, eraseFrom = 0;
     int32_t shadow = 255;  // shadow graphic number, 255 none
+    // Integers a save keeps with the character; the game itself never reads them.
+    std::vector<int32_t> savedInts;
 
     // The active page of a map event (the party has none).
     int32_t page = -1;

@@ -77,6 +77,8 @@ public:
     // Set when the tile set changed or a game was loaded: every character sprite
     // loads its graphic again when the map is next drawn.
     bool graphicsChanged = false;
+    // Integers a save keeps with the map object; the game itself never reads them.
+    std::vector<int32_t> savedInts;
 
 private:
     kit::Kit& kit_;

@@ -33,6 +33,7 @@ CharacterRecord recordOf(const map::Character& c) {
     r.directionFix = c.directionFix;
     r.onTop = c.onTop;
     r.turnedToHero = c.turnedToHero;
+    r.extra = c.savedInts;
     return r;
 }
 
@@ -61,6 +62,7 @@ void applyRecord(const CharacterRecord& r, map::Character& c) {
     c.directionFix = r.directionFix != 0;
     c.onTop = r.onTop != 0;
     c.turnedToHero = r.turnedToHero != 0;
+    c.savedInts = r.extra;
 }
 
 PictureRecord recordOf(const picture::Picture& p) {
@@ -175,6 +177,7 @@ void captureLive(LiveParts live, SaveData& save) {
     m.tileAttributes = world.map.tileSet.attributes;
     m.events.reserve(world.cast.events.size());
     for (const map::Character& c : world.cast.events) m.events.push_back(recordOf(c));
+    m.extra = world.map.savedInts;
 
     save.engine = live.engine;
     save.engine.snapshotLoaded = 0;
@@ -223,6 +226,7 @@ void applyMap(const MapRecord& m, map::World& world) {
     gm.tileSet.attributes = m.tileAttributes;
     gm.tileAttributesChanged = true;
     gm.graphicsChanged = true;
+    gm.savedInts = m.extra;
     // The saved characters take the places of the map's events in order.
     const int ts = world.rules.tileSize;
     const size_t n = std::min(m.events.size(), world.cast.events.size());

@@ -1,6 +1,8 @@
 // Saved games in the real player, run headless: a save resumed in the same run,
 // a save written by one run and resumed by the next, and a value read out of a
 // save before loading it.
+#include "data/MaskedContainer.h"
+#include "save/SaveFormat.h"
 #include "support/GameRun.h"
 #include "support/ImageFiles.h"
 
@@ -37,8 +39,8 @@ struct SaveGame : GameFolderFixture {
     }
 };
 
-json save(int slot) { return {{"code", "save"}, {"args", {0, slot}}}; }
-json load(int slot) { return {{"code", "save"}, {"args", {1, slot}}}; }
+json saveTo(int slot) { return {{"code", "save"}, {"args", {0, slot}}}; }
+json loadFrom(int slot) { return {{"code", "save"}, {"args", {1, slot}}}; }
 json text(int number, const std::string& t) {
     return {{"code", "picture"}, {"args", {0x20, number, 0, 1, 1, 1, 255, 10, 20, 100, 0}}, {"strings", {t}}};
 }
@@ -49,8 +51,8 @@ TEST(SavesInTheGame, ALoadPutsBackVariablesPicturesAndTheDatabaseAndStopsTheEven
     SaveGame g((json::array(
         {{{"if", {"Sys25", "==", 0}},
           {"then",
-           {{{"set", "V1"}, {"=", 5}}, text(5, "kept"), {{"set", "CDB0:0:0"}, {"=", 8}}, save(1),
-            {{"set", "V1"}, {"=", 9}}, text(6, "lost"), {{"set", "CDB0:0:0"}, {"=", 1}}, load(1),
+           {{{"set", "V1"}, {"=", 5}}, text(5, "kept"), {{"set", "CDB0:0:0"}, {"=", 8}}, saveTo(1),
+            {{"set", "V1"}, {"=", 9}}, text(6, "lost"), {{"set", "CDB0:0:0"}, {"=", 1}}, loadFrom(1),
             {{"set", "V1"}, {"=", 77}}}},
           {"else", {{{"set", "V3"}, {"=", "Sys25"}}, {{"set", "V4"}, {"=", "CDB0:0:0"}}, {{"set", "V100"}, {"=", 1}}}}}})));
     auto r = g.run({"--frames", "10"});
@@ -72,8 +74,8 @@ TEST(SavesInTheGame, ASaveWrittenByOneRunIsResumedByTheNext) {
          {{"if", {"Sys25", "!=", 0}},
           {"then", {{{"set", "V100"}, {"=", 1}}}},
           {"else",
-           {{{"if", {"V4", "==", 1}}, {"then", {load(2)}},
-             {"else", {{{"set", "V1"}, {"=", 42}}, {{"set", "V2"}, {"=", 7}}, save(2),
+           {{{"if", {"V4", "==", 1}}, {"then", {loadFrom(2)}},
+             {"else", {{{"set", "V1"}, {"=", 42}}, {{"set", "V2"}, {"=", 7}}, saveTo(2),
                        {{"set", "V100"}, {"=", 1}}}}}}}}})));
     auto first = g.run({"--frames", "5"});
     ASSERT_EQ(first.exitStatus, 0) << first.stderrText;
@@ -85,6 +87,53 @@ TEST(SavesInTheGame, ASaveWrittenByOneRunIsResumedByTheNext) {
     EXPECT_EQ(next.state["variables"][1], 42);
     EXPECT_EQ(next.state["variables"][2], 7);
     EXPECT_EQ(next.state["systemVariables"][25], 2);
+}
+
+namespace {
+
+// A save file's contents, and the file written back from them.
+save::SaveData readSaveFile(const std::string& path) {
+    std::ifstream f(path, std::ios::binary);
+    std::vector<uint8_t> image((std::istreambuf_iterator<char>(f)), {});
+    data::unmaskBody(data::FileKind::Save, image);
+    data::DataReader r(image.data() + 20, image.size() - 20);
+    save::SaveData s;
+    std::string title;
+    int version = 0;
+    EXPECT_TRUE(save::readSaveHeader(r, title, version) && save::readSaveSections(r, version, s)) << path;
+    EXPECT_EQ(title, "Saves");
+    return s;
+}
+void writeSaveFile(const std::string& path, const save::SaveData& s) {
+    const auto file = data::writeContainer(data::FileKind::Save, save::writeSaveBody(s, "Saves"), 7);
+    std::ofstream(path, std::ios::binary).write((const char*)file.data(), (std::streamsize)file.size());
+}
+
+} // namespace
+
+TEST(SavesInTheGame, IntegersKeptWithTheMapAndTheCharactersSurviveALoadAndTheNextSave) {
+    // The first run saves slot 2; the test adds the kept integers to the file;
+    // the next run loads it and saves slot 3 from the loaded game.
+    SaveGame g((json::array({{{"code", "readSave"}, {"args", {2000004, 2, 9000024}}},
+                             {{"if", {"Sys25", "!=", 0}},
+                              {"then", {saveTo(3), {{"set", "V100"}, {"=", 1}}}},
+                              {"else", {{{"if", {"V4", "==", 1}}, {"then", {loadFrom(2)}},
+                                         {"else", {saveTo(2), {{"set", "V100"}, {"=", 1}}}}}}}}})));
+    ASSERT_EQ(g.run({"--frames", "5"}).exitStatus, 0);
+    const std::string slot2 = g.path() + "/Save/SaveData02.sav", slot3 = g.path() + "/Save/SaveData03.sav";
+    save::SaveData s = readSaveFile(slot2);
+    EXPECT_TRUE(s.map.extra.empty());
+    s.map.extra = {7, -1, 2000000000};
+    s.party.hero.extra = {5, 6};
+    writeSaveFile(slot2, s);
+    auto next = g.run({"--frames", "5"});
+    ASSERT_EQ(next.exitStatus, 0) << next.stderrText;
+    EXPECT_EQ(next.state["errors"].size(), 0u) << next.state["errors"].dump();
+    EXPECT_EQ(next.state["systemVariables"][25], 2);
+    ASSERT_TRUE(std::filesystem::exists(slot3));
+    const save::SaveData again = readSaveFile(slot3);
+    EXPECT_EQ(again.map.extra, s.map.extra);
+    EXPECT_EQ(again.party.hero.extra, s.party.hero.extra);
 }
 
 namespace {

@@ -13,6 +13,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -226,8 +227,12 @@ std::unique_ptr<kit::ZoltArchive> openBytes(std::string zip, const std::string& 
 TEST(ZoltArchive, DamagedArchivesAndEntriesReadAsMissing) {
     const std::string data(50000, 'd');
     const std::string zeros(1 << 20, '\0');
+    const std::map<std::string, std::string> contents = {{"a.dat", data}, {"b.dat", data},  {"c.dat", data},
+                                                         {"d.dat", data}, {"zeros.bin", zeros}, {"empty.dat", ""},
+                                                         {"one.dat", "1"}};
     const std::string good = zipOf({{"a.dat", data}, {"b.dat", data, true}, {"c.dat", data, false, "k"},
-                                    {"d.dat", data, true, "k"}, {"zeros.bin", zeros, true}});
+                                    {"d.dat", data, true, "k"}, {"zeros.bin", zeros, true}, {"empty.dat", ""},
+                                    {"one.dat", "1"}});
     struct Case {
         std::string what;
         std::function<void(std::string&)> damage;
@@ -236,6 +241,9 @@ TEST(ZoltArchive, DamagedArchivesAndEntriesReadAsMissing) {
     auto flipAt = [](size_t from) { return [from](std::string& z) { z[z.find(std::string(64, 'd'), from) + 10] ^= 1; }; };
     const std::vector<Case> cases = {
         {"a flipped byte in stored data", flipAt(0), {"a.dat"}},
+        {"a flipped last byte of stored data", [](std::string& z) { z[z.find(std::string(64, 'd')) + 49999] ^= 1; },
+         {"a.dat"}},
+        {"a stored size that claims less", [](std::string& z) { lieAboutSize(z, "a.dat", 100); }, {"a.dat"}},
         {"a flipped byte in encrypted data", [&](std::string& z) { z[z.find("c.dat") + 5 + 16 + 2 + 1000] ^= 1; },
          {"c.dat"}},
         {"a size that claims less", [](std::string& z) { lieAboutSize(z, "b.dat", 100); }, {"b.dat"}},
@@ -252,13 +260,13 @@ TEST(ZoltArchive, DamagedArchivesAndEntriesReadAsMissing) {
         c.damage(zip);
         auto a = openBytes(zip, "k");
         ASSERT_TRUE(a) << c.what;
-        for (const char* name : {"a.dat", "b.dat", "c.dat", "d.dat", "zeros.bin"}) {
+        for (const auto& [name, content] : contents) {
             const std::string path = std::string("Data\\") + name;
             const bool bad = std::find(c.unreadable.begin(), c.unreadable.end(), name) != c.unreadable.end();
             EXPECT_TRUE(a->contains(path)) << c.what << ": " << name;
             auto bytes = a->readAll(path);
             EXPECT_EQ(!bytes, bad) << c.what << ": " << name;
-            if (bytes) EXPECT_EQ(bytes->size(), std::string(name) == "zeros.bin" ? zeros.size() : data.size());
+            if (bytes) EXPECT_EQ(text(bytes), content) << c.what << ": " << name;
             // A stream read to the end finds the damage too.
             if (auto s = a->open(path)) {
                 std::vector<uint8_t> buf((size_t)s->size());

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <future>
+#include <system_error>
 #include <sys/stat.h>
 
 namespace kit {
@@ -61,7 +62,11 @@ bool MidiSynth::open(std::string* why) {
             soundFont_ = c;
             // Several megabytes to parse: done beside the rest of the start-up, so
             // the first music does not stall a frame.
-            preparing_ = std::async(std::launch::async, &MidiSynth::prepare, soundFont_);
+            // Without a thread to spare, the first play reads it instead.
+            try {
+                preparing_ = std::async(std::launch::async, &MidiSynth::prepare, soundFont_);
+            } catch (const std::system_error&) {
+            }
             return true;
         }
     *why = "no General MIDI SoundFont (install timgm6mb-soundfont)";
