@@ -49,6 +49,13 @@ std::vector<uint8_t> writeSaveBody(const SaveData& save, std::string_view title,
     SaveWriteReport local;
     SaveWriteReport& rep = report ? *report : local;
     data::DataWriter w;
+    // The tiles and the integer variables are most of a big save: room for them
+    // at once spares the buffer its many regrowths.
+    size_t ints = 0;
+    for (const auto& layer : save.map.layers) ints += layer.size();
+    for (const auto& set : save.variables.variableSets) ints += set.size();
+    for (const auto& list : save.variables.commonSelfInts) ints += list.size();
+    w.buffer().reserve(4 * ints + 65536);
     w.u8(kSaveMarker);
     putText(w, title, rep);
     w.i16(kSaveVersion);
