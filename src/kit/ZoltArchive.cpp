@@ -74,6 +74,7 @@ public:
     bool seek(int64_t pos) override {
         std::lock_guard lock(shared_->mutex);
         if (!file_ || pos < 0 || pos > size_) return false;
+        if (pos == pos_) return true;  // (libzip cannot seek at all in an empty entry)
         if (seekable_) {
             if (zip_fseek(file_, pos, SEEK_SET) != 0) return failed();
             pos_ = pos;
@@ -222,14 +223,19 @@ void ZoltArchive::index() {
             e.size = size;
             e.packedSize = packed;
             e.crc = st.crc;
-            e.encrypted = (st.valid & ZIP_STAT_ENCRYPTION_METHOD) && st.encryption_method != ZIP_EM_NONE;
+            const uint16_t method = (st.valid & ZIP_STAT_ENCRYPTION_METHOD) ? st.encryption_method : ZIP_EM_NONE;
+            e.encrypted = method != ZIP_EM_NONE;
+            // (libzip leaks memory when asked to open data of a method it does not know)
+            const bool knownMethod = method == ZIP_EM_NONE || method == ZIP_EM_TRAD_PKWARE || method == ZIP_EM_AES_128 ||
+                                     method == ZIP_EM_AES_192 || method == ZIP_EM_AES_256;
             e.deflated = st.comp_method == ZIP_CM_DEFLATE;
             // Encrypted entries carry an authentication code in place of a checksum;
             // everything else we check ourselves must have one.
             const bool checkable = e.encrypted || (st.valid & ZIP_STAT_CRC);
             if (st.comp_method == ZIP_CM_STORE) e.readable = size <= packed;
             else if (e.deflated) e.readable = size <= packed * kMaxDeflateRatio;
-            e.readable = e.readable && checkable && size <= limits_.maxEntrySize && packed <= shared_->archiveSize;
+            e.readable = e.readable && checkable && knownMethod && size <= limits_.maxEntrySize &&
+                         packed <= shared_->archiveSize;
             e.seekable = st.comp_method == ZIP_CM_STORE && !e.encrypted;
         }
         byKey_[foldCase(e.path)].push_back(entries_.size());
@@ -240,11 +246,7 @@ void ZoltArchive::index() {
 bool ZoltArchive::keyOpensEntries(std::string_view key) {
     zip_t* z = shared_->zip;
     for (const Entry& e : entries_) {
-        zip_stat_t st;
-        zip_stat_init(&st);
-        if (zip_stat_index(z, e.index, 0, &st) != 0 || !(st.valid & ZIP_STAT_ENCRYPTION_METHOD) ||
-            st.encryption_method == ZIP_EM_NONE)
-            continue;
+        if (!e.encrypted || !e.readable) continue;
         if (key.empty()) return false;
         zip_file_t* f = zip_fopen_index(z, e.index, 0);
         if (f) {

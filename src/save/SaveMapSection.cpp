@@ -101,7 +101,7 @@ bool readMapSection(data::DataReader& r, int version, MapRecord& m) {
         m.width = r.i32();
         m.height = r.i32();
         const int64_t cells = (int64_t)m.width * m.height;
-        if (!r.ok() || m.width < 0 || m.height < 0 || cells * 12 > (int64_t)r.remaining()) {
+        if (!r.ok() || m.width < 0 || m.height < 0 || cells > (int64_t)(r.remaining() / 12)) {
             r.markDamaged();
             return false;
         }

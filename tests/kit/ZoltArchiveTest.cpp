@@ -147,7 +147,7 @@ TEST(ZoltArchive, StreamsReadAtAnyOffset) {
             auto s = files.openStream(name);
             ASSERT_TRUE(s) << name;
             EXPECT_EQ(s->size(), (int64_t)whole.size());
-            for (int64_t at : {int64_t(60000), int64_t(4), int64_t(69990), int64_t(0)}) {
+            for (int64_t at : {int64_t(60000), int64_t(4), int64_t(69990), int64_t(0), (int64_t)whole.size()}) {
                 ASSERT_TRUE(s->seek(at)) << name << " " << at;
                 char buf[20] = {};
                 const int64_t n = s->read(buf, sizeof buf);
@@ -216,6 +216,18 @@ void lieAboutSize(std::string& zip, const std::string& name, uint32_t size) {
     FAIL() << "no entry " << name;
 }
 
+// Sets general purpose flag bits of `name` in the central directory (bit 0:
+// encrypted, bit 6: strong encryption, a method this reader does not know).
+void setFlags(std::string& zip, const std::string& name, uint8_t bits) {
+    for (size_t at = zip.find("PK\x01\x02"); at != std::string::npos; at = zip.find("PK\x01\x02", at + 4)) {
+        const size_t nameLength = (uint8_t)zip[at + 28] | (uint8_t)zip[at + 29] << 8;
+        if (zip.compare(at + 46, nameLength, name) != 0) continue;
+        zip[at + 8] = (char)((uint8_t)zip[at + 8] | bits);
+        return;
+    }
+    FAIL() << "no entry " << name;
+}
+
 std::unique_ptr<kit::ZoltArchive> openBytes(std::string zip, const std::string& key,
                                             kit::ZoltArchive::Status* status = nullptr,
                                             kit::ZoltLimits limits = {}) {
@@ -244,6 +256,7 @@ TEST(ZoltArchive, DamagedArchivesAndEntriesReadAsMissing) {
         {"a flipped last byte of stored data", [](std::string& z) { z[z.find(std::string(64, 'd')) + 49999] ^= 1; },
          {"a.dat"}},
         {"a stored size that claims less", [](std::string& z) { lieAboutSize(z, "a.dat", 100); }, {"a.dat"}},
+        {"an encryption method nobody knows", [](std::string& z) { setFlags(z, "a.dat", 0x41); }, {"a.dat"}},
         {"a flipped byte in encrypted data", [&](std::string& z) { z[z.find("c.dat") + 5 + 16 + 2 + 1000] ^= 1; },
          {"c.dat"}},
         {"a size that claims less", [](std::string& z) { lieAboutSize(z, "b.dat", 100); }, {"b.dat"}},
@@ -274,6 +287,19 @@ TEST(ZoltArchive, DamagedArchivesAndEntriesReadAsMissing) {
             }
         }
     }
+}
+
+TEST(ZoltArchive, AnEmptyStoredEntryStreams) {
+    auto a = openBytes(zipOf({{"empty.dat", ""}}), "");
+    ASSERT_TRUE(a);
+    auto s = a->open("Data\\empty.dat");
+    ASSERT_TRUE(s);
+    char c;
+    for (int i = 0; i < 2; ++i) {
+        EXPECT_EQ(s->read(&c, 1), 0);
+        EXPECT_TRUE(s->seek(0));
+    }
+    EXPECT_FALSE(s->seek(1));
 }
 
 TEST(ZoltArchive, AnEntryBeyondTheSizeLimitIsNotRead) {

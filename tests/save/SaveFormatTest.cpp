@@ -251,3 +251,16 @@ TEST(SaveFormat, NegativeAndOversizedCountsFailTheirSection) {
         EXPECT_FALSE(readVariableSection(r, v)) << c.what;
     }
 }
+
+TEST(SaveFormat, MapSizesWhoseTilesCannotFitFailTheMapSection) {
+    // Number, scroll x and y, then width and height.
+    const std::vector<std::vector<int32_t>> sizes = {{-1, 10}, {10, -1}, {0x7FFFFFFF, 0x7FFFFFFF}, {1000, 1000}};
+    for (const auto& wh : sizes) {
+        data::DataWriter w;
+        for (int32_t v : {1, 0, 0, wh[0], wh[1]}) w.i32(v);
+        for (int i = 0; i < 12; ++i) w.i32(0);
+        data::DataReader r(w.buffer());
+        MapRecord m;
+        EXPECT_FALSE(readMapSection(r, 105, m)) << wh[0] << " x " << wh[1];
+    }
+}
