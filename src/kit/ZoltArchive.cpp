@@ -311,8 +311,8 @@ std::optional<std::vector<uint8_t>> ZoltArchive::readAll(std::string_view gamePa
         ok = readToEnd(f, out.data(), e.size) == e.size;
     }
     zip_fclose(f);
-    // libzip checked stored data against its checksum at the end, and encrypted data
-    // against its authentication code; what we inflated ourselves is checked here.
+    // libzip checked encrypted data against their authentication code at the end;
+    // what we inflated ourselves is checked here.
     if (!ok || (e.deflated && !e.encrypted && libdeflate_crc32(0, out.data(), out.size()) != e.crc))
         return std::nullopt;
     return out;
