@@ -13,7 +13,6 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
-#include <map>
 #include <string>
 #include <vector>
 
@@ -205,27 +204,28 @@ std::string zipOf(const std::vector<RawEntry>& entries) {
     return fileBytes(p);
 }
 
-// Rewrites the uncompressed size that the central directory gives for `name`.
-void lieAboutSize(std::string& zip, const std::string& name, uint32_t size) {
+// The offset of `name`'s record in the central directory (npos when it has none).
+size_t centralRecord(const std::string& zip, const std::string& name) {
     for (size_t at = zip.find("PK\x01\x02"); at != std::string::npos; at = zip.find("PK\x01\x02", at + 4)) {
         const size_t nameLength = (uint8_t)zip[at + 28] | (uint8_t)zip[at + 29] << 8;
-        if (zip.compare(at + 46, nameLength, name) != 0) continue;
-        for (int i = 0; i < 4; ++i) zip[at + 24 + i] = (char)(size >> (8 * i));
-        return;
+        if (zip.compare(at + 46, nameLength, name) == 0) return at;
     }
-    FAIL() << "no entry " << name;
+    return std::string::npos;
+}
+
+// Rewrites the uncompressed size that the central directory gives for `name`.
+void lieAboutSize(std::string& zip, const std::string& name, uint32_t size) {
+    const size_t at = centralRecord(zip, name);
+    ASSERT_NE(at, std::string::npos) << "no entry " << name;
+    for (int i = 0; i < 4; ++i) zip[at + 24 + i] = (char)(size >> (8 * i));
 }
 
 // Sets general purpose flag bits of `name` in the central directory (bit 0:
 // encrypted, bit 6: strong encryption, a method this reader does not know).
 void setFlags(std::string& zip, const std::string& name, uint8_t bits) {
-    for (size_t at = zip.find("PK\x01\x02"); at != std::string::npos; at = zip.find("PK\x01\x02", at + 4)) {
-        const size_t nameLength = (uint8_t)zip[at + 28] | (uint8_t)zip[at + 29] << 8;
-        if (zip.compare(at + 46, nameLength, name) != 0) continue;
-        zip[at + 8] = (char)((uint8_t)zip[at + 8] | bits);
-        return;
-    }
-    FAIL() << "no entry " << name;
+    const size_t at = centralRecord(zip, name);
+    ASSERT_NE(at, std::string::npos) << "no entry " << name;
+    zip[at + 8] = (char)((uint8_t)zip[at + 8] | bits);
 }
 
 std::unique_ptr<kit::ZoltArchive> openBytes(std::string zip, const std::string& key,
@@ -239,12 +239,10 @@ std::unique_ptr<kit::ZoltArchive> openBytes(std::string zip, const std::string& 
 TEST(ZoltArchive, DamagedArchivesAndEntriesReadAsMissing) {
     const std::string data(50000, 'd');
     const std::string zeros(1 << 20, '\0');
-    const std::map<std::string, std::string> contents = {{"a.dat", data}, {"b.dat", data},  {"c.dat", data},
-                                                         {"d.dat", data}, {"zeros.bin", zeros}, {"empty.dat", ""},
-                                                         {"one.dat", "1"}};
-    const std::string good = zipOf({{"a.dat", data}, {"b.dat", data, true}, {"c.dat", data, false, "k"},
-                                    {"d.dat", data, true, "k"}, {"zeros.bin", zeros, true}, {"empty.dat", ""},
-                                    {"one.dat", "1"}});
+    const std::vector<RawEntry> entries = {{"a.dat", data},           {"b.dat", data, true},      {"c.dat", data, false, "k"},
+                                           {"d.dat", data, true, "k"}, {"zeros.bin", zeros, true}, {"empty.dat", ""},
+                                           {"one.dat", "1"}};
+    const std::string good = zipOf(entries);
     struct Case {
         std::string what;
         std::function<void(std::string&)> damage;
@@ -273,13 +271,14 @@ TEST(ZoltArchive, DamagedArchivesAndEntriesReadAsMissing) {
         c.damage(zip);
         auto a = openBytes(zip, "k");
         ASSERT_TRUE(a) << c.what;
-        for (const auto& [name, content] : contents) {
-            const std::string path = std::string("Data\\") + name;
+        for (const RawEntry& e : entries) {
+            const std::string& name = e.name;
+            const std::string path = "Data\\" + name;
             const bool bad = std::find(c.unreadable.begin(), c.unreadable.end(), name) != c.unreadable.end();
             EXPECT_TRUE(a->contains(path)) << c.what << ": " << name;
             auto bytes = a->readAll(path);
             EXPECT_EQ(!bytes, bad) << c.what << ": " << name;
-            if (bytes) EXPECT_EQ(text(bytes), content) << c.what << ": " << name;
+            if (bytes) EXPECT_EQ(text(bytes), e.bytes) << c.what << ": " << name;
             // A stream read to the end finds the damage too.
             if (auto s = a->open(path)) {
                 std::vector<uint8_t> buf((size_t)s->size());
