@@ -38,6 +38,28 @@ void setAffine(pixman_image_t* img, const double m[6]) {
     pixman_image_set_filter(img, PIXMAN_FILTER_NEAREST, nullptr, 0);
 }
 
+// Combines premultiplied source rows with opaque destination rows channel by
+// channel; `channel(source, destination, sourceAlpha)` gives the unclamped result.
+template <typename Channel>
+void combineRows(const uint32_t* src, int srcStride, uint32_t* dst, int dstStride, int w, int h, Channel channel) {
+    for (int y = 0; y < h; ++y) {
+        const uint32_t* srow = src + (size_t)y * srcStride;
+        uint32_t* drow = dst + (size_t)y * dstStride;
+        for (int x = 0; x < w; ++x) {
+            const uint32_t s = srow[x];
+            const uint32_t sa = s >> 24;
+            if (sa == 0) continue;
+            const uint32_t dp = drow[x];
+            uint32_t out = 0xFF000000u;
+            for (int sh = 0; sh <= 16; sh += 8) {
+                const int v = channel((int)((s >> sh) & 255), (int)((dp >> sh) & 255), sa);
+                out |= (uint32_t)std::clamp(v, 0, 255) << sh;
+            }
+            drow[x] = out;
+        }
+    }
+}
+
 } // namespace
 
 uint32_t premultiply(uint32_t argb) {
@@ -72,9 +94,14 @@ Graphics::Graphics() {
     store->h = kScreenHeight;
     store->px.assign((size_t)kScreenWidth * kScreenHeight, 0xFF000000u);
     back_ = std::make_unique<Graph>(store, 0, 0, kScreenWidth, kScreenHeight);
+    for (int c = 0; c < 3; ++c)
+        for (int v = 0; v < 256; ++v) brightLut_[c][v] = (uint8_t)v;
 }
 
-Graphics::~Graphics() = default;
+Graphics::~Graphics() {
+    for (void* m : paramMasks_)
+        if (m) pixman_image_unref(static_cast<pixman_image_t*>(m));
+}
 
 Graph* Graphics::find(int handle) const {
     auto it = graphs_.find(handle);
@@ -137,7 +164,12 @@ void Graphics::setBlend(BlendMode mode, int param) {
 }
 
 void Graphics::setDrawBright(int r, int g, int b) {
-    bright_ = Rgb{(uint8_t)std::clamp(r, 0, 255), (uint8_t)std::clamp(g, 0, 255), (uint8_t)std::clamp(b, 0, 255)};
+    const Rgb bright{(uint8_t)std::clamp(r, 0, 255), (uint8_t)std::clamp(g, 0, 255), (uint8_t)std::clamp(b, 0, 255)};
+    if (bright == bright_) return;
+    bright_ = bright;
+    const uint8_t levels[3] = {bright.r, bright.g, bright.b};
+    for (int c = 0; c < 3; ++c)
+        for (uint32_t v = 0; v < 256; ++v) brightLut_[c][v] = (uint8_t)mul255(v, levels[c]);
 }
 
 const uint32_t* Graphics::backBuffer() const { return back_->bits(); }
@@ -182,72 +214,64 @@ void Graphics::compose(void* srcV, int srcDx, int srcDy, void* maskV, int maskDx
     const bool plainBright = bright_ == Rgb{255, 255, 255};
 
     if (pixmanMode && plainBright) {
-        pixman_image_t* pm = nullptr;
-        if (param < 255 && !mask) pm = solidImage(Rgb{255, 255, 255}, param);
+        auto* pm = static_cast<pixman_image_t*>(param < 255 && !mask ? paramMask(param) : nullptr);
         pixman_image_composite32(op, src, mask ? mask : pm, dst, x1 + srcDx, y1 + srcDy, x1 + maskDx,
                                  y1 + maskDy, x1, y1, w, h);
-        if (pm) pixman_image_unref(pm);
         return;
     }
 
-    // General path: render the source into a temporary, apply brightness, then combine.
-    pixman_image_t* tmp = pixman_image_create_bits(PIXMAN_a8r8g8b8, w, h, nullptr, 0);
+    // General path: render the source into the scratch buffer, apply brightness, then combine.
+    // SRC writes every pixel of the rectangle, so the buffer needs no clearing.
+    if (scratch_.size() < (size_t)w * h) scratch_.resize((size_t)w * h);
+    uint32_t* t = scratch_.data();
+    pixman_image_t* tmp = pixman_image_create_bits(PIXMAN_a8r8g8b8, w, h, t, w * 4);
     if (!tmp) return;
     pixman_image_composite32(PIXMAN_OP_SRC, src, mask, tmp, x1 + srcDx, y1 + srcDy, x1 + maskDx, y1 + maskDy, 0,
                              0, w, h);
-    uint32_t* t = pixman_image_get_data(tmp);
-    const int ts = pixman_image_get_stride(tmp) / 4;
     if (!plainBright) {
-        for (int y = 0; y < h; ++y) {
-            uint32_t* row = t + (size_t)y * ts;
-            for (int x = 0; x < w; ++x) {
-                uint32_t p = row[x];
-                row[x] = (p & 0xFF000000u) | (mul255((p >> 16) & 255, bright_.r) << 16) |
-                         (mul255((p >> 8) & 255, bright_.g) << 8) | mul255(p & 255, bright_.b);
-            }
+        const uint8_t* lr = brightLut_[0];
+        const uint8_t* lg = brightLut_[1];
+        const uint8_t* lb = brightLut_[2];
+        const size_t n = (size_t)w * h;
+        for (size_t i = 0; i < n; ++i) {
+            const uint32_t p = t[i];
+            t[i] = (p & 0xFF000000u) | ((uint32_t)lr[(p >> 16) & 255] << 16) | ((uint32_t)lg[(p >> 8) & 255] << 8) |
+                   lb[p & 255];
         }
     }
     if (pixmanMode) {
-        pixman_image_t* pm = param < 255 ? solidImage(Rgb{255, 255, 255}, param) : nullptr;
-        pixman_image_composite32(op, tmp, pm, dst, 0, 0, 0, 0, x1, y1, w, h);
-        if (pm) pixman_image_unref(pm);
+        pixman_image_composite32(op, tmp, static_cast<pixman_image_t*>(param < 255 ? paramMask(param) : nullptr), dst,
+                                 0, 0, 0, 0, x1, y1, w, h);
         pixman_image_unref(tmp);
         return;
     }
-    uint32_t* d = back_->bits();
-    const int ds = back_->store->w;
-    for (int y = 0; y < h; ++y) {
-        const uint32_t* srow = t + (size_t)y * ts;
-        uint32_t* drow = d + (size_t)(y1 + y) * ds + x1;
-        for (int x = 0; x < w; ++x) {
-            uint32_t s = srow[x];
-            uint32_t sa = s >> 24;
-            if (sa == 0) continue;
-            uint32_t dp = drow[x];
-            uint32_t out = 0xFF000000u;
-            for (int sh = 0; sh <= 16; sh += 8) {
-                int sc = (int)((s >> sh) & 255), dc = (int)((dp >> sh) & 255);
-                int v;
-                switch (mode_) {
-                    case BlendMode::Subtract: v = dc - (int)mul255(sc, param); break;
-                    case BlendMode::Invert: {
-                        uint32_t a = mul255(sa, param);
-                        v = (int)(mul255(dc, 255 - a) + mul255(sa - sc, param));
-                        break;
-                    }
-                    default: {  // MultiplyAlpha
-                        uint32_t a = mul255(sa, param);
-                        int faded = (int)mul255(sc, param) + 255 - (int)a;
-                        v = (int)mul255(dc, std::clamp(faded, 0, 255));
-                        break;
-                    }
-                }
-                out |= (uint32_t)std::clamp(v, 0, 255) << sh;
-            }
-            drow[x] = out;
-        }
-    }
     pixman_image_unref(tmp);
+    uint32_t* d = back_->bits() + (size_t)y1 * back_->store->w + x1;
+    const int ds = back_->store->w;
+    switch (mode_) {
+        case BlendMode::Subtract:
+            combineRows(t, w, d, ds, w, h, [param](int sc, int dc, uint32_t) { return dc - (int)mul255(sc, param); });
+            break;
+        case BlendMode::Invert:
+            combineRows(t, w, d, ds, w, h, [param](int sc, int dc, uint32_t sa) {
+                const uint32_t a = mul255(sa, param);
+                return (int)(mul255(dc, 255 - a) + mul255(sa - sc, param));
+            });
+            break;
+        default:  // MultiplyAlpha
+            combineRows(t, w, d, ds, w, h, [param](int sc, int dc, uint32_t sa) {
+                const uint32_t a = mul255(sa, param);
+                const int faded = (int)mul255(sc, param) + 255 - (int)a;
+                return (int)mul255(dc, std::clamp(faded, 0, 255));
+            });
+            break;
+    }
+}
+
+void* Graphics::paramMask(int param) {
+    void*& m = paramMasks_[(size_t)param];
+    if (!m) m = solidImage(Rgb{255, 255, 255}, param);
+    return m;
 }
 
 void Graphics::drawBox(int x1, int y1, int x2, int y2, Rgb c, bool filled) {
@@ -288,10 +312,11 @@ void Graphics::drawCoverage(double x, double y, const uint8_t* mask, int w, int 
                             double scaleX, double scaleY) {
     if (w <= 0 || h <= 0 || scaleX == 0 || scaleY == 0) return;
     // pixman wants 4-byte aligned rows: copy into a padded buffer.
-    int pstride = (w + 3) & ~3;
-    std::vector<uint8_t> padded((size_t)pstride * h);
-    for (int r = 0; r < h; ++r) std::memcpy(&padded[(size_t)r * pstride], mask + (size_t)r * stride, w);
-    pixman_image_t* m = pixman_image_create_bits(PIXMAN_a8, w, h, (uint32_t*)padded.data(), pstride);
+    const int pstride = (w + 3) & ~3;
+    if (coverageScratch_.size() < (size_t)pstride * h) coverageScratch_.resize((size_t)pstride * h);
+    uint8_t* padded = coverageScratch_.data();
+    for (int r = 0; r < h; ++r) std::memcpy(padded + (size_t)r * pstride, mask + (size_t)r * stride, w);
+    pixman_image_t* m = pixman_image_create_bits(PIXMAN_a8, w, h, reinterpret_cast<uint32_t*>(padded), pstride);
     if (!m) return;
     const bool fold = mode_ != BlendMode::None;
     pixman_image_t* s = solidImage(c, fold ? param_ : 255);

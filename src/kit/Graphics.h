@@ -3,6 +3,7 @@
 // operation with the current blend mode, blend parameter and draw brightness.
 // All compositing is done in memory (ARGB32), so what a window shows and what a
 // headless run saves are the same pixels.
+#include <array>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -113,6 +114,8 @@ private:
     void compose(void* src, int srcDx, int srcDy, void* mask, int maskDx, int maskDy, Rect r,
                  bool paramApplied);
     void drawTransformed(Graph& g, bool trans, const double m[6], Rect bounds);
+    // A solid white of the given alpha, made once and kept for the run.
+    void* paramMask(int param);
 
     std::unique_ptr<Graph> back_;
     std::map<int, std::unique_ptr<Graph>> graphs_;
@@ -120,6 +123,10 @@ private:
     BlendMode mode_ = BlendMode::None;
     int param_ = 255;
     Rgb bright_{255, 255, 255};
+    uint8_t brightLut_[3][256];  // channel value -> value at the draw brightness
+    std::vector<uint32_t> scratch_;  // a source rendered before its brightness is applied
+    std::vector<uint8_t> coverageScratch_;  // a glyph's coverage in rows that pixman can read
+    std::array<void*, 256> paramMasks_{};  // pixman images
 };
 
 } // namespace kit
