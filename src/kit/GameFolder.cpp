@@ -238,8 +238,11 @@ bool GameFolder::makeFolder(std::string_view p) {
     if (isFolder(p)) return true;
     auto r = resolveForWrite(p);
     if (!r) return false;
-    bool ok = ::mkdir(r->c_str(), 0755) == 0;
-    forget(r->substr(0, r->rfind('/')));
+    const std::string parent = r->substr(0, r->rfind('/'));
+    // The new folder's name is synced like a new file's: a save written into it
+    // is on disk only when the folder itself is.
+    const bool ok = ::mkdir(r->c_str(), 0755) == 0 && syncFolder(parent);
+    forget(parent);
     return ok;
 }
 

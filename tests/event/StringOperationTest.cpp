@@ -4,7 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
+#include <functional>
 #include <sstream>
 
 using namespace eventtest;
@@ -159,6 +161,47 @@ TEST(StringOperation, ListsAFolderByPathAndPattern) {
     h.run({Str(kS1, flags(kList, kLiteral), 0, {"Nothing"}), Str(kS2, flags(kList, kLiteral), 0, {".."})});
     EXPECT_EQ(h.str(1), "");
     EXPECT_EQ(h.str(2), "");
+}
+
+TEST(StringOperation, FilesAreWrittenAndReadWhereThePlayerWrites) {
+    namespace fs = std::filesystem;
+    struct Case {
+        const char* what;
+        bool gameFolderWritable;
+        std::function<void(const fs::path& game)> refuse;
+    } cases[] = {
+        {"a read-only game folder", false, [](const fs::path&) {}},
+        // The game folder takes writes, but not this one: the name is taken by a folder.
+        {"a game folder that refuses the write", true,
+         [](const fs::path& g) { fs::create_directories(g / "Text" / "b.txt"); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        CommandHarness h;
+        testsupport::TempDir home;
+        h.kit.write("Text/a.txt", {'s', 'h', 'i', 'p', 'p', 'e', 'd'});
+        c.refuse(h.kit.dir.path());
+        h.kit.kit->userFiles().chooseFor(c.gameFolderWritable, home.str(), "Game", "T");
+        const fs::path mine = home.path() / "Game" / "T";
+        h.store.writeString(kS1, "mine");
+        h.run({Str(kS1, flags(kWrite, kLiteral), 0, {"Text\\b.txt"}), Str(kS2, flags(kRead, kLiteral), 0, {"text\\B.txt"})});
+        EXPECT_EQ(h.str(2), "mine");
+        EXPECT_TRUE(fs::is_regular_file(mine / "Text" / "b.txt"));
+        EXPECT_FALSE(fs::is_regular_file(h.kit.dir.path() / "Text" / "b.txt"));
+        // What the game ships is read and listed beside what the player wrote,
+        // until the player writes its own.
+        h.run({Str(kS2, flags(kRead, kLiteral), 0, {"Text\\a.txt"}), Str(3000003, flags(kList, kLiteral), 0, {"Text"})});
+        EXPECT_EQ(h.str(2), "shipped");
+        EXPECT_EQ(h.str(3), "a.txt\nb.txt");
+        h.run({Str(kS1, flags(kWrite, kLiteral), 0, {"Text\\a.txt"}), Str(kS2, flags(kRead, kLiteral), 0, {"Text\\a.txt"})});
+        EXPECT_EQ(h.str(2), "mine");
+        EXPECT_EQ(fileText(h.kit, "Text/a.txt"), "shipped");
+        // A folder the game does not have is not made for a script.
+        h.run({Str(kS1, flags(kWrite, kLiteral), 0, {"Other\\c.txt"})});
+        EXPECT_EQ(h.errors.messages,
+                  std::vector<std::string>{"ファイルを出力できませんでした、アクセス制限されている可能性があります"});
+        EXPECT_FALSE(fs::exists(mine / "Other"));
+    }
 }
 
 // Typed text and key presses, as the kit hands them to the active entry.
