@@ -45,7 +45,10 @@ RunResult runGame(const std::vector<std::string>& args, const std::string& dumpP
 }
 
 GameFolderFixture::GameFolderFixture(const nlohmann::json& description) {
-    authoring::buildGame(description, path());
+    // Tests write the graphics and sounds their games use into the built folder.
+    authoring::BuildOptions o;
+    o.checkFiles = false;
+    authoring::buildGame(description, path(), o);
 }
 
 RunResult GameFolderFixture::run(const std::vector<std::string>& extra, const std::string& inputScript) const {

@@ -19,6 +19,7 @@ struct RunResult {
 class GameFolderFixture {
 public:
     // Builds the game described by `description` (see gamebuild) into a fresh folder.
+    // Files it names are not checked: tests write them into the folder afterwards.
     explicit GameFolderFixture(const nlohmann::json& description);
     const TempDir& dir() const { return dir_; }
     std::string path() const { return dir_.str() + "/game"; }
