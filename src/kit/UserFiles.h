@@ -6,7 +6,7 @@
 // takes them: $XDG_DATA_HOME/<program>/<game title>/ (by default under
 // ~/.local/share). The same happens later in a run when the game folder refuses
 // a write into one of its folders (a Save folder that cannot be written, a disk
-// that refuses the bytes); it is said once on standard error each time.
+// that refuses the bytes); either move is said in one line on standard error.
 //
 // Reading looks first where writes go, then in the other folder: files shipped
 // with the game (a Game.ini, saves) are still found until the player writes its
@@ -66,7 +66,7 @@ public:
     static std::string folderName(std::string_view titleCp932);
 
 private:
-    // Makes the user's folder the one writes go to; the line to say (empty when it cannot be made).
+    // Makes the user's folder the one writes go to (when it can be made); returns the line to say.
     std::string moveToUserFolder(const std::string& why);
     // After a write where writes go failed: whether trying it in the user's folder
     // can help. Moves writes there when the game folder refused, and makes the
