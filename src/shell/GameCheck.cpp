@@ -3,6 +3,7 @@
 #include "shell/GameCheck.h"
 
 #include "data/CommonEvent.h"
+#include "data/DataFolder.h"
 #include "data/DatabaseFile.h"
 #include "data/GameInfo.h"
 #include "data/MapData.h"
