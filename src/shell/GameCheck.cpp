@@ -106,9 +106,10 @@ void checkDataFiles(CheckRun& run, data::GameInfo& info) {
             listed.push_back(!name.empty());
             if (name.empty()) continue;
             const std::string path = data::dataPath(name);
-            if (!run.lookUp(path, systemCell(0, m))) continue;
+            const Place listedAt = systemCell(0, m);
+            if (!run.lookUp(path, listedAt)) continue;
             data::MapData map;
-            if (run.read(path, [&] { return data::loadMapFile(kit, run.errors, map, name); }))
+            if (run.read(path, [&] { return data::loadMapFile(kit, run.errors, map, name); }, &listedAt))
                 run.collector.mapEvents(map, utf8(path));
         }
     // The start map (type 7) and the maps that transfers name must be in the list.

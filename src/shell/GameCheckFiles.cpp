@@ -77,11 +77,11 @@ bool CheckRun::lookUp(const std::string& path, const Place& from) {
     return true;
 }
 
-void CheckRun::damaged(const std::string& path, const std::vector<std::string>& shown) {
+void CheckRun::damaged(const std::string& path, const std::vector<std::string>& shown, const Place* from) {
     if (shown.empty()) return;
     std::string detail;
     for (const std::string& s : shown) detail += (detail.empty() ? "" : " / ") + oneLine(s);
-    addFinding(Problem::Damaged, path, detail, nullptr);
+    addFinding(Problem::Damaged, path, detail, from);
 }
 
 void CheckRun::decode(const Reference& ref) {

@@ -36,14 +36,14 @@ public:
     // Runs a reader of a data file that exists; what it showed (message boxes,
     // error screens) becomes a "damaged" finding. Returns the reader's result.
     template <class Reader>
-    bool read(const std::string& path, Reader&& reader) {
+    bool read(const std::string& path, Reader&& reader, const Place* from = nullptr) {
         const size_t boxes = kit_.messageBoxes().size();
         errors.lines.clear();
         const bool ok = reader();
         std::vector<std::string> shown;
         for (size_t i = boxes; i < kit_.messageBoxes().size(); ++i) shown.push_back(kit_.messageBoxes()[i].text);
         for (const std::string& l : errors.lines) shown.push_back(l);
-        damaged(path, shown);
+        damaged(path, shown, from);
         return ok;
     }
     // Looks up and decodes every collected reference, the list growing as
@@ -59,7 +59,7 @@ public:
     ReferenceCollector collector;
 
 private:
-    void damaged(const std::string& path, const std::vector<std::string>& shown);
+    void damaged(const std::string& path, const std::vector<std::string>& shown, const Place* from);
     void decode(const Reference& ref);
     void tick(size_t done, size_t total);
 

@@ -43,6 +43,7 @@ nlohmann::json findingAbout(const nlohmann::json& report, const std::string& kin
 }
 
 void writeBytes(const fs::path& p, const std::string& bytes) {
+    fs::create_directories(p.parent_path());
     std::ofstream(p, std::ios::binary | std::ios::trunc).write(bytes.data(), (std::streamsize)bytes.size());
 }
 
@@ -106,7 +107,7 @@ TEST(GameCheck, EachDamageIsNamedAtItsPlace) {
              "damaged: Data\\MapData\\Shop.mps at Data\\BasicData\\SysDataBase.dat ｼｽﾃﾑDBﾀｲﾌﾟ0-1 - エラー：マップデータ "
              "MapData\\Shop.mps が破損しているか、 マップファイル形式ではありません。\n",
              "missing: Data\\extra.common at Data\\BasicData\\CommonEvent.dat コモンEv ",
-             "5 problems (1 damaged, 3 missing, 1 undecodable). Something the game uses will fail.\n",
+             "5 problems (3 missing, 1 damaged, 1 undecodable). Something the game uses will fail.\n",
          })
         EXPECT_NE(out.find(line), std::string::npos) << line << "\n---\n" << out;
 
