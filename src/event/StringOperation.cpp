@@ -4,6 +4,7 @@
 #include "core/Session.h"
 #include "core/Text.h"
 #include "data/Database.h"
+#include "event/CommandFiles.h"
 #include "event/CommandTable.h"
 #include "event/EventContext.h"
 #include "event/EventEngine.h"
@@ -331,6 +332,25 @@ void installStringOperation(CommandTable& table, EventEngine& engine, kit::Kit& 
         return true;
     });
     engine.pollTextEntry = [&state](Interpreter& in) { return pollTextEntry(in, state); };
+}
+
+std::optional<CommandFile> stringOperationFile(const data::EventCommand& c) {
+    const int32_t flags = c.arg(2);
+    const int source = flags & 15, op = (flags >> 8) & 15;
+    CommandFile f;
+    switch (op) {
+        case kReadFile: f.use = CommandFile::Use::ReadText; break;
+        case kWriteFile: f.use = CommandFile::Use::WriteText; break;
+        case kListFolder: f.use = CommandFile::Use::ListFolder; break;
+        default: return std::nullopt;
+    }
+    if (source == kLiteral) {
+        f.text = c.text(0);
+        f.valueCodes = true;
+    } else {
+        f.fromPlace = true;
+    }
+    return f;
 }
 
 } // namespace event

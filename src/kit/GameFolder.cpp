@@ -172,6 +172,24 @@ std::optional<std::string> GameFolder::resolveForWrite(std::string_view gamePath
     return *parent + "/" + last;
 }
 
+std::optional<GameFolder::Spelling> GameFolder::spelling(std::string_view gamePath) {
+    if (!resolve(gamePath)) return std::nullopt;
+    auto parts = splitGamePath(gamePath);
+    Spelling out;
+    std::string path = root_;
+    for (const std::string& part : *parts) {
+        auto name = findEntry(path, part);
+        if (!name) return std::nullopt;
+        path += "/" + *name;
+        const std::string text = entryText(*name);
+        if (!out.text.empty()) out.text += "/";
+        out.text += text;
+        out.otherCase = out.otherCase || text != part;
+        out.cp932Bytes = out.cp932Bytes || !isValidUtf8(*name);
+    }
+    return out;
+}
+
 bool GameFolder::exists(std::string_view p) { return resolve(p).has_value(); }
 
 bool GameFolder::isFolder(std::string_view p) {

@@ -31,6 +31,17 @@ public:
     // component may be new (an existing entry that matches case-insensitively is reused).
     std::optional<std::string> resolveForWrite(std::string_view gamePath);
 
+    // How an existing path is spelled on disk, component by component: the names
+    // as text ("/" between them; raw CP932 names decoded), whether a letter's
+    // case differs from the path asked for, and whether a name is stored as raw
+    // CP932 bytes rather than UTF-8. Nothing when missing or refused.
+    struct Spelling {
+        std::string text;
+        bool otherCase = false;
+        bool cp932Bytes = false;
+    };
+    std::optional<Spelling> spelling(std::string_view gamePath);
+
     bool exists(std::string_view gamePath);
     bool isFolder(std::string_view gamePath);
     // Size in bytes, -1 when missing or refused.

@@ -63,6 +63,8 @@ std::optional<CommandLine> parseCommandLine(int argc, char** argv, std::string* 
     app.add_option("--record-replay", cl.recordReplayPath, "write the replay log of the run at exit");
     app.add_option("--replay", cl.replayPath, "play a recorded replay log from the start of the game");
     app.add_option("--audio-dump", cl.kit.audioDumpPath, "write every mixed sample as a WAV file (headless)");
+    app.add_flag("--check", cl.check, "check the game folder (DIR, else --game) and report what will fail; play nothing");
+    app.add_flag("--json", cl.checkJson, "with --check: the report as JSON");
     try {
         app.parse(argc, argv);
     } catch (const CLI::CallForHelp&) {
@@ -81,6 +83,8 @@ std::optional<CommandLine> parseCommandLine(int argc, char** argv, std::string* 
     };
     if (positional.size() > 1) return fail("only one mode word is allowed (\"Test_Of_Main\")");
     cl.testMode = positional.size() == 1 && positional[0] == "Test_Of_Main";
+    if (cl.checkJson && !cl.check) return fail("--json needs --check");
+    if (cl.check && positional.size() == 1 && !cl.testMode) cl.kit.gameFolder = positional[0];
     if (!frames.empty()) {
         const auto n = positiveWholeNumber(frames);
         if (!n) return fail("--frames wants a whole number from 1 to 2147483647, got '" + frames + "'");

@@ -15,6 +15,8 @@ struct CommandLine {
     std::string dumpStatePath;
     std::string recordReplayPath;
     std::string replayPath;
+    bool check = false;      // --check: report what in the game folder will fail, play nothing
+    bool checkJson = false;  // --json: the report as JSON
 };
 
 // Parses argv. On a bad command line returns nothing with `message` set and

@@ -87,4 +87,19 @@ void WindowEffects::playSoundEffect(int entry) {
     if (sound_) sound_->playSound(audio::kSe, entry, 0, 0);
 }
 
+std::optional<SoundCommandFile> soundCommandFile(const data::EventCommand& c) {
+    const int32_t word = c.arg(1);
+    if (c.code() != 140 || ((word >> 24) & 15) != 2) return std::nullopt;
+    return SoundCommandFile{c.text(0), (word >> 4) & 15};
+}
+
+std::string soundFileOfText(std::string_view text) {
+    std::string out;
+    for (char ch : text) {
+        if (ch == '\n') break;
+        if (ch != '\r') out += ch;
+    }
+    return out;
+}
+
 } // namespace shell

@@ -8,7 +8,7 @@
 
 namespace shell {
 
-void Runtime::registerFonts() {
+void Runtime::registerFonts(kit::Kit& kit) {
     // Font files beside the game, then in Data\, usable by family name for the run.
     for (const char* folder : {"", "Data"})
         for (const char* pattern : {"*.ttf", "*.ttc"})
@@ -22,7 +22,7 @@ void Runtime::registerFonts() {
 bool Runtime::startUp() {
     kit.setLogEnabled(session.testMode);
     kit.log(core::sjis("Main 初期化開始\n"));
-    registerFonts();
+    registerFonts(kit);
     kit.log(core::sjis("フォント読み込み完了\n"));
 
     // Game.dat comes first: a missing or damaged one ends the program before any window.

@@ -76,4 +76,24 @@ TEST(CommandLine, MessagesSayWhatIsWanted) {
     }
 }
 
+TEST(CommandLine, CheckTakesItsFolderAfterItOrFromGame) {
+    int status = -1;
+    std::string msg;
+    const std::pair<std::vector<std::string>, std::string> cases[] = {
+        {{"--check", "some/game"}, "some/game"},
+        {{"--check", "--game", "other"}, "other"},
+        {{"--check", "--json", "g"}, "g"},
+    };
+    for (const auto& [args, folder] : cases) {
+        auto cl = parse(args, &status, &msg);
+        ASSERT_TRUE(cl) << msg;
+        EXPECT_TRUE(cl->check);
+        EXPECT_EQ(cl->kit.gameFolder, folder);
+    }
+    EXPECT_TRUE(parse({"--check", "--json"}, &status, &msg)->checkJson);
+    EXPECT_FALSE(parse({"--json"}, &status, &msg));
+    EXPECT_EQ(status, 2);
+    EXPECT_EQ(msg, "--json needs --check");
+}
+
 } // namespace

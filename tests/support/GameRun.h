@@ -14,6 +14,7 @@ struct RunResult {
     int exitStatus = -1;
     nlohmann::json state;  // the state dump (null when none was written)
     std::string stderrText;
+    std::string stdoutText;
 };
 
 class GameFolderFixture {

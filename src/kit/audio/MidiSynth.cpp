@@ -41,8 +41,7 @@ private:
 
 MidiSynth::~MidiSynth() { close(); }
 
-bool MidiSynth::open(std::string* why) {
-    if (isOpen()) return true;
+std::string MidiSynth::findSoundFont() {
     // FluidSynth's chatter would go to stderr; its failures come back as results.
     fluid_set_log_function(FLUID_WARN, nullptr, nullptr);
     fluid_set_log_function(FLUID_INFO, nullptr, nullptr);
@@ -58,17 +57,24 @@ bool MidiSynth::open(std::string* why) {
                           "/usr/share/sounds/sf2/FluidR3_GM.sf2", "/usr/share/sounds/sf3/default-GM.sf3"})
         candidates.push_back(p);
     for (const std::string& c : candidates)
-        if (readable(c)) {
-            soundFont_ = c;
-            // Several megabytes to parse: done beside the rest of the start-up, so
-            // the first music does not stall a frame.
-            // Without a thread to spare, the first play reads it instead.
-            try {
-                preparing_ = std::async(std::launch::async, &MidiSynth::prepare, soundFont_);
-            } catch (const std::system_error&) {
-            }
-            return true;
+        if (readable(c)) return c;
+    return {};
+}
+
+bool MidiSynth::open(std::string* why) {
+    if (isOpen()) return true;
+    const std::string found = findSoundFont();
+    if (!found.empty()) {
+        soundFont_ = found;
+        // Several megabytes to parse: done beside the rest of the start-up, so
+        // the first music does not stall a frame.
+        // Without a thread to spare, the first play reads it instead.
+        try {
+            preparing_ = std::async(std::launch::async, &MidiSynth::prepare, soundFont_);
+        } catch (const std::system_error&) {
         }
+        return true;
+    }
     *why = "no General MIDI SoundFont (install timgm6mb-soundfont)";
     return false;
 }
