@@ -47,11 +47,32 @@ std::vector<Block> fencedBlocks(const std::string& relative) {
     return out;
 }
 
-// The example without its "..." placeholders (and the commas beside them).
+// The example without its "..." placeholders (and the commas beside them);
+// texts are kept as they are.
 std::string withoutEllipses(const std::string& text) {
-    std::string s = std::regex_replace(text, std::regex(R"(\.\.\.\s*,\s*)"), "");
-    s = std::regex_replace(s, std::regex(R"(,\s*\.\.\.)"), "");
-    return std::regex_replace(s, std::regex(R"(\.\.\.)"), "");
+    std::string out;
+    bool string = false;
+    for (size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (string) {
+            out += c;
+            if (c == '\\' && i + 1 < text.size()) out += text[++i];
+            else if (c == '"') string = false;
+        } else if (text.compare(i, 3, "...") == 0) {
+            i += 2;
+            size_t next = text.find_first_not_of(" \t\n", i + 1);
+            if (next != std::string::npos && text[next] == ',') {
+                i = next;
+            } else {
+                const size_t last = out.find_last_not_of(" \t\n");
+                if (last != std::string::npos && out[last] == ',') out.erase(last);
+            }
+        } else {
+            string = c == '"';
+            out += c;
+        }
+    }
+    return out;
 }
 
 // The JSON values written one after another (separated by blanks, commas or // comments).
