@@ -329,6 +329,10 @@ void installStringOperation(CommandTable& table, EventEngine& engine, kit::Kit& 
         return true;
     });
     engine.pollTextEntry = [&state](Interpreter& in) { return pollTextEntry(in, state); };
+    engine.dropTextEntry = [&state](Interpreter& in) {
+        in.textEntry.close();
+        state.textEntryState = -1;
+    };
 }
 
 } // namespace event
