@@ -332,6 +332,10 @@ void installStringOperation(CommandTable& table, EventEngine& engine, kit::Kit& 
         return true;
     });
     engine.pollTextEntry = [&state](Interpreter& in) { return pollTextEntry(in, state); };
+    engine.dropTextEntry = [&state](Interpreter& in) {
+        in.textEntry.close();
+        state.textEntryState = -1;
+    };
 }
 
 std::optional<CommandFile> stringOperationFile(const data::EventCommand& c) {

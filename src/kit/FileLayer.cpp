@@ -66,7 +66,7 @@ std::vector<GameFolder::Entry> FileLayer::list(std::string_view folder, std::str
     };
     for (auto& s : sources_) take(*s);
     take(loose_);
-    std::sort(out.begin(), out.end(), [](const auto& a, const auto& b) { return a.name < b.name; });
+    sortListing(out);
     return out;
 }
 

@@ -64,7 +64,7 @@ public:
     // such as sound decoders); null when missing or damaged.
     std::unique_ptr<FileStream> openStream(std::string_view gamePath);
     // Entries of a folder from every source, packed and loose (a name found in
-    // several counts once), sorted by name. Patterns as GameFolder::list.
+    // several counts once), in listing order (sortListing). Patterns as GameFolder::list.
     std::vector<GameFolder::Entry> list(std::string_view gameFolderPath, std::string_view pattern);
 
     // Where a file would be read from: an archive, the game folder, or the game

@@ -48,7 +48,41 @@ std::string entryText(const std::string& onDisk) {
     return isValidUtf8(onDisk) ? onDisk : cp932ToUtf8(onDisk);
 }
 
+// Upper case as Windows' file systems fold it, for the letters CP932 holds.
+char16_t upperCase(char16_t u) {
+    if ((u >= u'a' && u <= u'z') || (u >= 0x3B1 && u <= 0x3C9 && u != 0x3C2) || (u >= 0x430 && u <= 0x44F) ||
+        (u >= 0xFF41 && u <= 0xFF5A))
+        return (char16_t)(u - 0x20);
+    if (u == 0x3C2) return 0x3A3;                              // final sigma
+    if (u >= 0x450 && u <= 0x45F) return (char16_t)(u - 0x50);  // Cyrillic with marks (ё)
+    return u;
+}
+
+std::u16string listingKey(std::string_view cp932) {
+    std::u16string key;
+    for (char32_t c : codePoints(cp932ToUtf8(cp932))) {
+        if (c < 0x10000) {
+            key += upperCase((char16_t)c);
+        } else {
+            c -= 0x10000;
+            key += (char16_t)(0xD800 + (c >> 10));
+            key += (char16_t)(0xDC00 + (c & 0x3FF));
+        }
+    }
+    return key;
+}
+
 } // namespace
+
+void sortListing(std::vector<GameFolder::Entry>& entries) {
+    std::vector<std::pair<std::u16string, GameFolder::Entry>> keyed;
+    keyed.reserve(entries.size());
+    for (GameFolder::Entry& e : entries) keyed.emplace_back(listingKey(e.name), std::move(e));
+    std::sort(keyed.begin(), keyed.end(), [](const auto& a, const auto& b) {
+        return a.first != b.first ? a.first < b.first : a.second.name < b.second.name;
+    });
+    for (size_t i = 0; i < entries.size(); ++i) entries[i] = std::move(keyed[i].second);
+}
 
 std::string foldCase(std::string_view s) {
     std::string out(s);
@@ -248,7 +282,7 @@ std::vector<GameFolder::Entry> GameFolder::list(std::string_view folder, std::st
             out.push_back(std::move(e));
         }
     }
-    std::sort(out.begin(), out.end(), [](const Entry& a, const Entry& b) { return a.name < b.name; });
+    sortListing(out);
     return out;
 }
 

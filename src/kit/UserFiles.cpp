@@ -119,8 +119,7 @@ std::vector<GameFolder::Entry> UserFiles::list(std::string_view folder, std::str
     for (const GameFolder::Entry& e : out) seen.insert(foldCase(cp932ToUtf8(e.name)));
     for (GameFolder::Entry& e : more)
         if (seen.insert(foldCase(cp932ToUtf8(e.name))).second) out.push_back(std::move(e));
-    std::sort(out.begin(), out.end(),
-              [](const GameFolder::Entry& a, const GameFolder::Entry& b) { return a.name < b.name; });
+    sortListing(out);
     return out;
 }
 

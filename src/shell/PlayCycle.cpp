@@ -32,9 +32,10 @@ void Runtime::setUpPlayCycle() {
     if (session.testMode) status.infoMode = 1;  // test play starts with the rate line
     session.drawSuspended = false;
     session.mapShown = true;
+    // The old interpreters go first: one dropped with an open text entry marks it cancelled.
+    events.reset();
     gameState.reset(session);
     sound->countLists();
-    events.reset();
     variables.reset((int)commonEvents.size());
     // The game's initial text for scripts goes to the first string variable.
     variables.stringVariables.assign(1, gameInfo.text(data::GameInfo::FirstSystemString));

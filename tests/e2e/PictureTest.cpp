@@ -55,7 +55,7 @@ json show(int number, const std::string& file, int x, int y, int length = 0, int
     return {{"code", "picture"}, {"args", {flags, number, length, 1, 1, 1, 255, x, y, 100, 0}}, {"strings", {file}}};
 }
 
-TEST(PicturesInTheGame, LayersSitInTheFrameOrderAndTheToneDarkensOnlyTheMapView) {
+TEST(PicturesInTheGame, LayersSitInTheFrameOrderAndTheToneDarkensOnlyTheMapsOwnDrawing) {
     GameFolderFixture g(game(json::array({show(-100000, "Picture\\red.png", 0, 0), show(-5, "Picture\\green.png", 64, 0),
                                           show(5, "Picture\\white.png", 128, 0),
                                           {{"set", "V1"}, {"=", {{"picture", 5}, {"field", "x"}}}},
@@ -81,7 +81,7 @@ TEST(PicturesInTheGame, LayersSitInTheFrameOrderAndTheToneDarkensOnlyTheMapView)
     EXPECT_EQ(b.at(80, 16), 0xFF00FF00u);   // over them
     EXPECT_EQ(b.at(144, 16), 0xFFFFFFFFu);  // over the map
     EXPECT_EQ(b.at(300, 300), 0xFF0000FFu);
-    EXPECT_EQ(a.at(80, 16), 0xFF000000u);   // the map view is toned, pictures below 0 with it
+    EXPECT_EQ(a.at(80, 16), 0xFF00FF00u);   // pictures below 0 keep their colours in the toned map view
     EXPECT_EQ(a.at(300, 300), 0xFF000000u);
     EXPECT_EQ(a.at(144, 16), 0xFFFFFFFFu);  // pictures 0 and above are not
 }
