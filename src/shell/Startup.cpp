@@ -5,6 +5,7 @@
 #include "shell/Runtime.h"
 
 #include <algorithm>
+#include <cstdio>
 
 namespace shell {
 
@@ -21,12 +22,18 @@ void Runtime::registerFonts(kit::Kit& kit) {
 
 bool Runtime::startUp() {
     kit.setLogEnabled(session.testMode);
+    // Test play starts with the rate line; after that only F8 changes it (a return to title keeps it).
+    if (session.testMode) status.infoMode = 1;
     kit.log(core::sjis("Main 初期化開始\n"));
     registerFonts(kit);
     kit.log(core::sjis("フォント読み込み完了\n"));
 
     // Game.dat comes first: a missing or damaged one ends the program before any window.
-    if (gameInfo.load(kit) != data::GameInfo::LoadResult::Ok) {
+    const data::GameInfo::LoadResult gameDat = gameInfo.load(kit);
+    if (gameDat == data::GameInfo::LoadResult::Missing)
+        std::fprintf(stderr, "Game: no Game.dat in %s\nGive the game folder: Game /path/to/game (or --game /path/to/game)\n",
+                     kit.folder().root().c_str());
+    if (gameDat != data::GameInfo::LoadResult::Ok) {
         kit.fonts().unregisterFontFiles();
         exitStatus = kExitDataError;
         return false;
