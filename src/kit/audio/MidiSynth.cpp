@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <future>
 #include <system_error>
 #include <sys/stat.h>
@@ -48,15 +49,26 @@ bool MidiSynth::open(std::string* why) {
     fluid_set_log_function(FLUID_INFO, nullptr, nullptr);
     fluid_set_log_function(FLUID_DBG, nullptr, nullptr);
     std::vector<std::string> candidates;
-    if (fluid_settings_t* s = new_fluid_settings()) {
+    // GAME_SOUNDFONT names the SoundFont to use instead of the search below;
+    // set but empty, it turns MIDI music off.
+    if (const char* chosen = std::getenv("GAME_SOUNDFONT")) {
+        if (*chosen && readable(chosen)) {
+            candidates.push_back(chosen);
+        } else {
+            *why = *chosen ? std::string("the SoundFont that GAME_SOUNDFONT names cannot be read: ") + chosen
+                           : std::string("GAME_SOUNDFONT is set empty");
+            return false;
+        }
+    } else if (fluid_settings_t* s = new_fluid_settings()) {
         char* def = nullptr;
         if (fluid_settings_dupstr(s, "synth.default-soundfont", &def) == FLUID_OK && def) candidates.push_back(def);
         fluid_free(def);
         delete_fluid_settings(s);
     }
-    for (const char* p : {"/usr/share/sounds/sf2/default-GM.sf2", "/usr/share/sounds/sf2/TimGM6mb.sf2",
-                          "/usr/share/sounds/sf2/FluidR3_GM.sf2", "/usr/share/sounds/sf3/default-GM.sf3"})
-        candidates.push_back(p);
+    if (!std::getenv("GAME_SOUNDFONT"))
+        for (const char* p : {"/usr/share/sounds/sf2/default-GM.sf2", "/usr/share/sounds/sf2/TimGM6mb.sf2",
+                              "/usr/share/sounds/sf2/FluidR3_GM.sf2", "/usr/share/sounds/sf3/default-GM.sf3"})
+            candidates.push_back(p);
     for (const std::string& c : candidates)
         if (readable(c)) {
             soundFont_ = c;
@@ -69,7 +81,7 @@ bool MidiSynth::open(std::string* why) {
             }
             return true;
         }
-    *why = "no General MIDI SoundFont (install timgm6mb-soundfont)";
+    *why = "no General MIDI SoundFont (install timgm6mb-soundfont, or name one in GAME_SOUNDFONT)";
     return false;
 }
 
