@@ -13,6 +13,8 @@ namespace audio {
 std::optional<std::vector<uint8_t>> SoundFileLoader::read(const std::string& path) { return kit_.files().readAll(path); }
 
 int SoundFileLoader::make(const std::string& path, std::vector<uint8_t> image, kit::SoundHolding holding, int buffers) {
+    // Refused once: not decoded again every time it is asked for.
+    if (reported_.count(path)) return 0;
     std::string why;
     const int h = kit_.sounds().load(std::move(image), holding, buffers, &why);
     if (h > 0) return h;

@@ -30,7 +30,7 @@ public:
 
     // The bytes of a game path ("Data\..."), or nothing when it cannot be read.
     std::optional<std::vector<uint8_t>> read(const std::string& path);
-    // A kit sound of the image, or 0 when it does not decode.
+    // A kit sound of the image, or 0 when it does not decode (or did not before).
     int make(const std::string& path, std::vector<uint8_t> image, kit::SoundHolding holding, int buffers);
     // The report of a file that does not play (once per path).
     void reportUndecodable(const std::string& path, const std::string& why);

@@ -6,8 +6,6 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
-
 using nlohmann::json;
 using soundtest::flat;
 using soundtest::SoundRig;
@@ -286,8 +284,9 @@ TEST(SoundPlayer, AFileThatDoesNotDecodeIsReportedOnce) {
         }
         const std::string err = testing::internal::GetCapturedStderr();
         EXPECT_EQ(r.player->currentNumber(audio::kBgm), -1);
-        const auto lines = std::count(err.begin(), err.end(), '\n');
-        EXPECT_EQ(lines, 2) << err;
+        size_t lines = 0;  // the decoder libraries may add notes of their own
+        for (size_t at = err.find("Game: "); at != std::string::npos; at = err.find("Game: ", at + 1)) ++lines;
+        EXPECT_EQ(lines, 2u) << err;
         EXPECT_NE(err.find("Data\\BGM\\bad.mp3 does not play: MP3"), std::string::npos) << err;
         EXPECT_NE(err.find("Data\\SE\\notes.txt does not play: not a sound format"), std::string::npos) << err;
         ASSERT_EQ(r.hk.errors.screens().size(), testPlay ? 2u : 0u);

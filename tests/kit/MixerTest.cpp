@@ -168,7 +168,7 @@ std::vector<std::pair<size_t, size_t>> oggPages(const std::vector<uint8_t>& f) {
 // file that lost pages in the middle: both play on, as far as they decode.
 TEST(SoundDecoder, ChainedOggPlaysLinkAfterLinkAndAHoleIsSkipped) {
     const auto intro = encodeOgg(tone(0.5, 440, 44100, 0.5f), 44100, 1, 7);
-    const auto loop = encodeOgg(tone(1.0, 0, 44100), 44100, 2, 8);  // stereo silence
+    const auto loop = encodeOgg(tone(2.0, 0, 44100), 44100, 2, 8);  // a second of stereo silence
     std::vector<uint8_t> chained = intro;
     chained.insert(chained.end(), loop.begin(), loop.end());
     std::string why;
@@ -186,8 +186,11 @@ TEST(SoundDecoder, ChainedOggPlaysLinkAfterLinkAndAHoleIsSkipped) {
     ASSERT_TRUE(d->seek(30000));  // into the second link
     EXPECT_EQ(d->read(got.data(), 80000), 22050 + 44100 - 30000);
 
-    // A page lost from the middle of a four-second file.
-    const auto whole = encodeOgg(tone(4.0, 440, 44100, 0.5f), 44100);
+    // A page lost from the middle of four seconds of noise (a tone would fit in a few pages).
+    std::vector<float> noise(44100 * 4);
+    uint32_t seed = 1;
+    for (float& v : noise) v = (float)((seed = seed * 1664525u + 1013904223u) >> 8) / (float)(1u << 24) * 0.6f - 0.3f;
+    const auto whole = encodeOgg(noise, 44100);
     const auto pages = oggPages(whole);
     ASSERT_GT(pages.size(), 8u);
     const auto [at, size] = pages[pages.size() / 2];

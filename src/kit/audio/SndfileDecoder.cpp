@@ -52,7 +52,8 @@ public:
         SF_INFO info{};
         file_ = sf_open_virtual(&io, SFM_READ, &info, &stream_);
         if (!file_) {
-            why = std::string("libsndfile refuses it: ") + sf_strerror(nullptr);
+            // (libsndfile's own text for a failed open from memory speaks of files and pipes.)
+            why = "damaged, or a kind that libsndfile does not read";
             return false;
         }
         if (info.channels < 1 || info.channels > 256 || info.samplerate < kMinRate || info.samplerate > kMaxRate ||

@@ -166,6 +166,11 @@ public:
                 return false;
             }
         }
+        // Opened, a chained file stands in its last link: back to the start.
+        if (ov_streams(&file_) > 1 && ov_pcm_seek(&file_, 0) != 0) {
+            why = "a chained Ogg Vorbis file that cannot go back to its start";
+            return false;
+        }
         channels_ = std::min(info->channels, 2);
         rate_ = (int)info->rate;
         frames_ = ov_pcm_total(&file_, -1);
