@@ -44,7 +44,7 @@ bool soundCommand(event::Interpreter& in, const data::EventCommand& c, audio::So
         number = sound.playSoundByName(plainText(in, messages, c.text(0)), channel, fade, loopStart, volume, frequency);
         if (number == -10) return true;
     }
-    const int32_t start = c.ints.size() >= 5 ? in.readInt(c.arg(4)) : 0;
+    const int32_t start = c.argCount() >= 5 ? in.readInt(c.arg(4)) : 0;
     if (operation == 0 && number != -2) sound.playSound(channel, number, fade, start);
     else if (operation == 1 && number != -2) sound.loadEntry(channel, number);
     else if (operation == 2) sound.releaseEntry(channel, number);

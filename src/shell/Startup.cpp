@@ -89,11 +89,17 @@ bool Runtime::startUp() {
     }
     kit.setWindowTitle(gameInfo.title());
     kit.setFrameStep(session.frameStep);
-    // The MIDI library refuses without a SoundFont: MIDI music is then off for the run.
+    // The MIDI library refuses without a SoundFont: MIDI music is then off for
+    // the run, and the player is told so once.
+    std::string noMidi;
     if (gameInfo.option(data::GameInfo::MidiFlag) == 1 &&
-        midi.openDevice(gameInfo.option(data::GameInfo::MidiDevice) != 0 ? -1000 : -1) != 0) {
+        midi.openDevice(gameInfo.option(data::GameInfo::MidiDevice) != 0 ? -1000 : -1, &noMidi) != 0) {
         session.midiAvailable = false;
         midi.close();
+        kit.messageBox(core::sjis("エラー"),
+                       core::formatText("MIDIシンセサイザーまたはSoundFontが見つかりませんでした。\n%s\n\n"
+                                        "MIDI再生なしで起動します。",
+                                        {noMidi}));
     }
     launcher.write(kit.userFiles(), 0, launcher.softModeFlag, 0);
     openArchives();
