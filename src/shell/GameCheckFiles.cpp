@@ -97,7 +97,7 @@ void CheckRun::decode(const Reference& ref) {
                 addFinding(Problem::Undecodable, ref.path, why, nullptr);
             break;
         case FileKind::Sound: {
-            const kit::SoundFileCheck c = kit::checkSoundFile(std::move(*bytes));
+            const kit::SoundFileReport c = kit::soundFileProblem(std::move(*bytes));
             if (c.midi) report_.differences.midiFiles.push_back(kit::cp932ToUtf8(ref.path));
             if (!c.problem.empty()) addFinding(Problem::Undecodable, ref.path, c.problem, nullptr);
             break;

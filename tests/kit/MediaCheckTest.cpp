@@ -59,7 +59,7 @@ TEST(MediaCheck, SoundsAreDecodedAtTheirStartAndTheirEnd) {
         {{}, false, false},
     };
     for (size_t i = 0; i < std::size(cases); ++i) {
-        const kit::SoundFileCheck c = kit::checkSoundFile(cases[i].bytes);
+        const kit::SoundFileReport c = kit::soundFileProblem(cases[i].bytes);
         EXPECT_EQ(c.midi, cases[i].midi) << i;
         EXPECT_EQ(c.problem.empty(), cases[i].ok) << i << ": " << c.problem;
     }
