@@ -120,6 +120,7 @@ void installEventCalls(CommandTable& table) {
 }
 
 std::optional<CommandFile> callByNameFile(const data::EventCommand& c) {
+    if (c.code() != 300) return std::nullopt;
     const std::string& name = c.text(0);
     const bool expanded = (c.arg(2) & 0x100) != 0;
     // Without expansion the name is what it says; with it, a ".common" may come from a value.

@@ -105,7 +105,7 @@ void installMapCommands(CommandTable& table, GameState& state) {
 }
 
 std::optional<TransferTarget> heroTransferTarget(const data::EventCommand& c) {
-    if (c.arg(1) != kHeroWritten || c.arg(4) == -1) return std::nullopt;
+    if (c.code() != 130 || c.arg(1) != kHeroWritten || c.arg(4) == -1) return std::nullopt;
     TransferTarget t;
     t.map = c.arg(4);
     t.literal = decodeVarId(c.arg(4)).range == VarRange::Literal;

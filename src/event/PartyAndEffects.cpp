@@ -164,6 +164,7 @@ void installPartyAndEffects(CommandTable& table, GameState& state) {
 }
 
 std::optional<CommandFile> partyGraphicFile(const data::EventCommand& c) {
+    if (c.code() != 270) return std::nullopt;
     const int op = c.arg(1) & 15;
     if (op != kInsert && op != kReplace) return std::nullopt;
     CommandFile f;

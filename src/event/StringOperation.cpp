@@ -339,6 +339,7 @@ void installStringOperation(CommandTable& table, EventEngine& engine, kit::Kit& 
 }
 
 std::optional<CommandFile> stringOperationFile(const data::EventCommand& c) {
+    if (c.code() != 122) return std::nullopt;
     const int32_t flags = c.arg(2);
     const int source = flags & 15, op = (flags >> 8) & 15;
     CommandFile f;

@@ -134,6 +134,7 @@ void CheckRun::noteDifferences(const std::vector<std::string>& fontNames) {
     Differences& d = report_.differences;
     d.speech = collector.speech;
     d.internet = collector.internet;
+    report_.computed = collector.computed;
     if (!d.speech.empty()) {
         kit::SpeechSynth speech;
         d.voiceInstalled = speech.open(&d.voiceProblem);

@@ -74,8 +74,8 @@ TEST(GameCheck, TheDemoIsCleanAndPlayable) {
 // The demo built from its description with one more common event, which loads a
 // ".common" file that the game does not have.
 struct DemoWithExtraEvent {
+    int extraEvent = 0;  // before the game: it is set while the game is built
     testsupport::GameFolderFixture game;
-    int extraEvent = 0;
     static nlohmann::json description(int* extraEvent) {
         std::ifstream f(DEMO_DESCRIPTION);
         nlohmann::json d = nlohmann::json::parse(f);
