@@ -20,6 +20,7 @@ std::string AssetIndex::key(const std::string& name) {
 
 AssetIndex AssetIndex::of(const json& d, const BuildOptions& o) {
     AssetIndex index;
+    index.anyFile_ = !o.checkFiles;
     if (d.contains("assets")) {
         const json& a = d["assets"];
         std::vector<std::string> names;
@@ -49,7 +50,7 @@ AssetIndex AssetIndex::of(const json& d, const BuildOptions& o) {
 
 bool AssetIndex::has(const std::string& name) const {
     const std::string k = key(name);
-    return files_.count(k) || atRunTime_.count(k);
+    return anyFile_ || files_.count(k) || atRunTime_.count(k);
 }
 
 bool AssetIndex::imageSize(const std::string& name, int* w, int* h) const {

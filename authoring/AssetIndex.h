@@ -24,7 +24,8 @@ public:
     // The asset folders, in the order given (their contents are copied into Data\).
     const std::vector<std::filesystem::path>& folders() const { return folders_; }
     // True when Data\ + name will exist in the game (names as the game writes
-    // them, "\" or "/", any case), or is declared as coming at run time.
+    // them, "\" or "/", any case), or is declared as coming at run time (or when
+    // files are not checked).
     bool has(const std::string& name) const;
     // The size of an image among the assets; false when it is none, cannot be
     // decoded, or comes only at run time.
@@ -38,6 +39,7 @@ private:
     std::vector<std::filesystem::path> folders_;
     std::map<std::string, std::filesystem::path> files_;  // key -> file on disk (the last folder wins)
     std::set<std::string> atRunTime_;
+    bool anyFile_ = false;  // every name counts as there (BuildOptions::checkFiles off)
 };
 
 } // namespace authoring

@@ -61,16 +61,16 @@ data::CommonEventList commonEventsFrom(const json& list, const std::string& wher
     return out;
 }
 
-void writeCommonEvents(const json& d, const std::filesystem::path& out, const BuildOptions& o) {
+void addCommonEvents(const json& d, GameFiles& out, const BuildOptions& o) {
     data::CommonEventList events;
     if (d.contains("commonEvents")) events = commonEventsFrom(d["commonEvents"], "commonEvents");
-    writeFile(out / "Data" / "BasicData" / "CommonEvent.dat", data::writeCommonEventDat(events, o.seed));
+    out.push_back({std::filesystem::path("Data") / "BasicData" / "CommonEvent.dat", data::writeCommonEventDat(events, o.seed)});
     if (!d.contains("commonFiles")) return;
     const json& files = d["commonFiles"];
     if (!files.is_object()) throw DescriptionError("commonFiles: an object of file name -> common events is expected");
     for (auto it = files.begin(); it != files.end(); ++it) {
         const std::string where = "commonFiles." + it.key();
-        writeFile(pathInside(out, it.key(), where), data::writeCommonFile(commonEventsFrom(it.value(), where)));
+        out.push_back({pathInside({}, it.key(), where), data::writeCommonFile(commonEventsFrom(it.value(), where))});
     }
 }
 

@@ -12,8 +12,7 @@ namespace authoring {
 // A list of common event descriptions (numbered by position unless "number" says more).
 data::CommonEventList commonEventsFrom(const nlohmann::json& list, const std::string& where);
 
-// Writes CommonEvent.dat (an empty list when the description has none) and the ".common" files.
-void writeCommonEvents(const nlohmann::json& description, const std::filesystem::path& outDir,
-                       const BuildOptions& options);
+// CommonEvent.dat (an empty list when the description has none) and the ".common" files.
+void addCommonEvents(const nlohmann::json& description, GameFiles& files, const BuildOptions& options);
 
 } // namespace authoring

@@ -278,7 +278,7 @@ data::Database buildDatabase(const json& d, DatabaseKind kind) {
     return db;
 }
 
-void writeDatabases(const json& d, const std::filesystem::path& out, uint32_t seed) {
+void addDatabases(const json& d, GameFiles& files, uint32_t seed) {
     struct File {
         DatabaseKind kind;
         const char* name;
@@ -286,10 +286,16 @@ void writeDatabases(const json& d, const std::filesystem::path& out, uint32_t se
     for (File f : {File{DatabaseKind::User, "DataBase"}, File{DatabaseKind::Changeable, "CDataBase"},
                    File{DatabaseKind::System, "SysDataBase"}}) {
         const data::Database db = buildDatabase(d, f.kind);
-        const std::filesystem::path base = out / "Data" / "BasicData" / f.name;
-        writeFile(base.string() + ".dat", data::writeDatabaseDat(db, seed));
-        writeFile(base.string() + ".project", data::writeDatabaseProject(db));
+        const std::filesystem::path base = std::filesystem::path("Data") / "BasicData" / f.name;
+        files.push_back({base.string() + ".dat", data::writeDatabaseDat(db, seed)});
+        files.push_back({base.string() + ".project", data::writeDatabaseProject(db)});
     }
+}
+
+void writeDatabases(const json& d, const std::filesystem::path& out, uint32_t seed) {
+    GameFiles files;
+    addDatabases(d, files, seed);
+    for (const GameFile& f : files) writeFile(out / f.path, f.bytes);
 }
 
 } // namespace authoring

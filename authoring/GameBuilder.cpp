@@ -7,6 +7,7 @@
 #include "authoring/GameDatWriter.h"
 #include "authoring/MapWriter.h"
 #include "authoring/ReferenceCheck.h"
+#include "authoring/StagedFolder.h"
 #include "authoring/TileSetWriter.h"
 #include "kit/Encoding.h"
 
@@ -51,6 +52,10 @@ constexpr const char* kDescriptionFields[] = {
     "tileSetFormat", "maps",
 };
 
+// What a build always makes, and so replaces in the output folder, also when the
+// new build has none of it (an unpacked build removes an earlier Data.zolt).
+const std::vector<std::string> kBuildProducts = {"Game.dat", "Data", "Data.zolt"};
+
 // The asset folders' contents are copied into Data\.
 void copyAssets(const AssetIndex& assets, const fs::path& out) {
     for (const fs::path& src : assets.folders()) {
@@ -65,14 +70,21 @@ void buildGame(const nlohmann::json& d, const fs::path& out, const BuildOptions&
     if (!d.is_object()) throw DescriptionError("the description must be a JSON object");
     allowOnly(d, kDescriptionFields, "description");
     const AssetIndex assets = AssetIndex::of(d, o);
-    fs::create_directories(out);
-    writeFile(out / "Game.dat", buildGameDat(d, o.seed));
-    writeDatabases(withMapList(d), out, o.seed);
-    writeCommonEvents(d, out, o);
-    writeTileSets(d, out, o);
-    writeMaps(d, out, o);
+    // Everything is made and checked in memory first.
+    GameFiles files;
+    files.push_back({"Game.dat", buildGameDat(d, o.seed)});
+    addDatabases(withMapList(d), files, o.seed);
+    addCommonEvents(d, files, o);
+    addTileSets(d, files, o);
+    addMaps(d, files, o);
     checkReferences(d, assets);
-    copyAssets(assets, out);
+    const std::string key = d.contains("archiveKey") ? gameText(d["archiveKey"], "archiveKey") : "";
+
+    fillInPlace(out, kBuildProducts, [&](const fs::path& game) {
+        for (const GameFile& f : files) writeFile(game / f.path, f.bytes);
+        copyAssets(assets, game);
+        if (o.pack) packGameFolder(game, key, *o.pack);
+    });
 }
 
 } // namespace authoring

@@ -45,11 +45,12 @@ std::vector<uint8_t> buildGameDat(const nlohmann::json& d, uint32_t seed) {
                 for (const auto& [k, n] : kOptionNames) known.push_back(k.c_str());
                 fail("options", "unknown option '" + name + "'" + didYouMean(name, known));
             }
-            int32_t v = integerIn(value, name == "frameRate" ? 1 : 0, name == "frameRate" ? 60 : 255,
-                                  "options." + name);
+            int32_t v = integerIn(value, 0, 255, "options." + name);
             // The player compares this option with 8: true means diagonal facings.
             if (value.is_boolean() && it->second == data::GameInfo::EightDirectionGraphics) v = v ? 8 : 4;
             if (name == "tileSize" && v != 16 && v != 32) fail("options.tileSize", "16 or 32 is expected");
+            // Frames per second: each frame moves the game on by 60 / value sixtieths of a second.
+            if (name == "frameRate" && v != 60 && v != 30) fail("options.frameRate", "60 or 30 is expected");
             file.options[it->second] = (uint8_t)v;
         }
     }

@@ -232,12 +232,12 @@ std::vector<MapListRecord> mapListFrom(const json& d) {
     return out;
 }
 
-void writeMaps(const json& d, const std::filesystem::path& out, const BuildOptions& o) {
+void addMaps(const json& d, GameFiles& out, const BuildOptions& o) {
     const std::vector<MapListRecord> list = mapListFrom(d);
     for (size_t i = 0; i < list.size(); ++i) {
         const std::string where = "maps[" + std::to_string(i) + "]";
-        writeFile(pathInside(out / "Data", list[i].fileText, where + ".file"),
-                  data::writeMapFile(mapFrom(mapsOf(d)[i], where), o.seed + (uint32_t)list[i].number));
+        out.push_back({pathInside("Data", list[i].fileText, where + ".file"),
+                       data::writeMapFile(mapFrom(mapsOf(d)[i], where), o.seed + (uint32_t)list[i].number)});
     }
 }
 

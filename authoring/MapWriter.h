@@ -30,6 +30,7 @@ std::vector<MapListRecord> mapListFrom(const nlohmann::json& description);
 // two unused items, loop mode, panorama), unless the description fills type 0 itself.
 nlohmann::json withMapList(const nlohmann::json& description);
 
-void writeMaps(const nlohmann::json& description, const std::filesystem::path& outDir, const BuildOptions& options);
+// One map file per map, under Data\.
+void addMaps(const nlohmann::json& description, GameFiles& files, const BuildOptions& options);
 
 } // namespace authoring

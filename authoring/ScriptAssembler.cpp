@@ -249,9 +249,24 @@ constexpr const char* kCommandKeys[] = {
     "callCommon", "callEvent", "callByName",  "reserveCommon", "reserveEvent", "bgm", "bgs", "se", "speak",
 };
 
+// True when a text carries a value code ("\\s[1]", "\\v[3]", ...) and so names
+// something only while the game runs.
+bool hasValueCode(const std::string& text) {
+    for (size_t i = 0; i < text.size(); ++i) {
+        if (text[i] != '\\') continue;
+        size_t j = i + 1;
+        while (j < text.size() && std::isalnum((unsigned char)text[j])) ++j;
+        if (j > i + 1 && j < text.size() && text[j] == '[') return true;
+    }
+    return false;
+}
+
+// The file name of a sound text: its first line (volume, frequency and loop start may follow).
+std::string soundFileName(const std::string& text) { return text.substr(0, text.find('\n')); }
+
 class Assembler {
 public:
-    explicit Assembler(data::CommandList& out) : out_(out) {}
+    Assembler(data::CommandList& out, ScriptReferences* references) : out_(out), refs_(references) {}
 
     void body(const json& list, int indent, const std::string& where) {
         if (!list.is_array()) fail(where, "a list of commands is expected");
@@ -363,6 +378,7 @@ private:
             if (!what.contains("file") || what.size() != 1) fail(where + "." + k, "{\"file\": name} is expected");
             source = 2;
             texts.push_back(gameText(what["file"], where + "." + k + ".file"));
+            referFile(soundFileName(what["file"].get<std::string>()), where + "." + k + ".file");
         } else if (what.is_number_integer() && what.get<int64_t>() >= 0 && what.get<int64_t>() < 65535) {
             number = what.get<int>();
         } else {
@@ -379,6 +395,9 @@ private:
     [[noreturn]] static void unknownCommand(const json& c, const std::string& where) {
         if (c.empty()) fail(where, "an empty object is not a command");
         const std::string key = c.begin().key();
+        // A name of the command table without a form of its own is written in the raw form.
+        if (commandCodeByName(key) >= 0)
+            fail(where, "unknown command '" + key + "': write it as {\"code\": \"" + key + "\", \"args\": [...]}");
         std::string hint = didYouMean(key, kCommandKeys);
         if (hint.empty()) {
             for (const char* k : kCommandKeys) hint += (hint.empty() ? " (commands: " : ", ") + std::string(k);
@@ -422,9 +441,37 @@ private:
             for (size_t i = 0; i < s.size(); ++i) strings.push_back(gameText(s[i], where + ".strings[" + std::to_string(i) + "]"));
         }
         const int at = c.contains("indent") ? integerIn(c["indent"], 0, 255, where + ".indent") : indent;
+        checkSaveArguments(c, ints, where);
+        referRaw(c, ints, where);
         auto& cmd = emit(at, std::move(ints), std::move(strings), where);
         if (c.contains("route")) cmd.route = std::make_shared<data::MoveRoute>(assembleRoute(c["route"], where + ".route"));
         if (c.contains("do")) body(c["do"], at + 1, where + ".do");
+    }
+
+    // The save commands have no form of their own: their raw arguments are checked here.
+    // save (220): operation as written (0 save, 1 load, 2 the save's replay), slot or
+    // string place of a file name. readSave (221), writeSave (222): variable, slot or
+    // file name, address in the save, and optionally 1 (the address is read from the
+    // place that argument 3 names).
+    static void checkSaveArguments(const json& c, const std::vector<int32_t>& ints, const std::string& where) {
+        const int32_t code = ints[0];
+        if (code < 220 || code > 222) return;
+        const size_t args = ints.size() - 1;
+        const std::string w = where + ".args";
+        if (code == 220) {
+            if (args != 2) fail(w, "save takes [operation, slot or string place of a file name]");
+            if (!c["args"][0].is_number_integer() || ints[1] < 0 || ints[1] > 2)
+                fail(w + "[0]", "the operation is 0 (save), 1 (load) or 2 (play the save's replay), as a number");
+            return;
+        }
+        const char* name = code == 221 ? "readSave" : "writeSave";
+        if (args != 3 && args != 4)
+            fail(w, std::string(name) + " takes [" + (code == 221 ? "target" : "source") +
+                        ", slot or string place of a file name, address in the save] and optionally the flag 1");
+        if (code == 221 && c["args"][0].is_number() && ints[1] > -1000000 && ints[1] < 1000000)
+            fail(w + "[0]", "the target is a variable (\"V1\", \"S2\", ...), not a number");
+        if (args == 4 && (!c["args"][3].is_number_integer() || (ints[4] != 0 && ints[4] != 1)))
+            fail(w + "[3]", "0 or 1 is expected (1: the address is read from the place argument 3 names)");
     }
 
     void message(const json& c, int indent, const std::string& where) {
@@ -716,6 +763,7 @@ private:
         if (k == "reserveCommon") {
             allowOnly(c, {"reserveCommon"}, where);
             emit(indent, {211, commonTarget(c[k], where + "." + k), 0}, {}, where);
+            if (c[k].is_number()) referCommonEvent(out_.back().ints[1], where + "." + k);
             return;
         }
         allowOnly(c, {k.c_str(), "args", "texts", "expand"}, where);
@@ -735,10 +783,12 @@ private:
         if (k == "callCommon") {
             if (c.contains("expand")) fail(where + ".expand", "only for callByName");
             ints = {210, commonTarget(c[k], where + "." + k), counts};
+            if (c[k].is_number()) referCommonEvent(ints[1], where + "." + k);
         } else {
             if (flag(c, "expand", where)) counts |= 0x100;
             ints = {300, 0, counts};
             strings.push_back(gameText(c[k], where + "." + k));
+            referCommonEventName(c[k].get<std::string>(), counts & 0x100, where + "." + k);
         }
         ints.insert(ints.end(), args.begin(), args.end());
         ints.insert(ints.end(), texts.begin(), texts.end());
@@ -755,7 +805,40 @@ private:
         return valueId(v, where);
     }
 
+    void referFile(const std::string& name, const std::string& where) {
+        if (refs_ && !name.empty() && !hasValueCode(name)) refs_->files.push_back({name, where});
+    }
+    // A call target as assembled: 500000 + n names common event n.
+    void referCommonEvent(int32_t target, const std::string& where) {
+        if (refs_ && target >= 500000 && target < 600000) refs_->commonEvents.push_back({target - 500000, where});
+    }
+    void referCommonEventName(const std::string& name, bool expanded, const std::string& where) {
+        if (refs_ && !name.empty() && !(expanded && hasValueCode(name))) refs_->commonEventNames.push_back({name, where});
+    }
+
+    // The references of a command written in the raw form.
+    void referRaw(const json& c, const std::vector<int32_t>& ints, const std::string& where) {
+        const json none = json::array();
+        const json& strings = c.contains("strings") ? c["strings"] : none;
+        const std::string first = !strings.empty() && strings[0].is_string() ? strings[0].get<std::string>() : "";
+        const std::string firstWhere = where + ".strings[0]";
+        auto arg = [&](size_t k) { return k < ints.size() ? ints[k] : 0; };
+        switch (ints[0]) {
+            case 140:  // a sound by file name
+                if ((arg(1) >> 24 & 15) == 2) referFile(soundFileName(first), firstWhere);
+                break;
+            case 150:  // a picture shown from a file or a window skin named in its text
+                if ((arg(1) & 15) == 0 && ((arg(1) >> 4 & 15) == 0 || (arg(1) >> 4 & 15) == 3)) referFile(first, firstWhere);
+                break;
+            case 210:
+            case 211: referCommonEvent(arg(1), where + ".args[0]"); break;
+            case 300: referCommonEventName(first, arg(2) & 0x100, firstWhere); break;
+            default: break;
+        }
+    }
+
     data::CommandList& out_;
+    ScriptReferences* refs_;
     std::set<std::string> labels_;
     std::vector<std::pair<std::string, std::string>> jumps_;  // target, place
 };
@@ -822,7 +905,7 @@ data::MoveRoute assembleRoute(const json& r, const std::string& where, bool page
 
 data::CommandList assembleScript(const json& script, const std::string& where, const AssembleOptions& options) {
     data::CommandList out;
-    Assembler a(out);
+    Assembler a(out, options.references);
     a.body(script, options.baseIndent, where);
     a.checkJumps();
     if (options.endWithEmptyCommand) a.emit(options.baseIndent, {0}, {}, where);

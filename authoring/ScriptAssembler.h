@@ -8,14 +8,34 @@
 #include <nlohmann/json.hpp>
 
 #include <string>
+#include <vector>
 
 namespace authoring {
+
+// What a script names outside itself, each with the place that names it, for
+// gamebuild's reference check. Names that are made while the game runs (a
+// variable, a text with value codes) are not listed.
+struct ScriptReferences {
+    struct Name {
+        std::string text;  // UTF-8, as the description writes it
+        std::string where;
+    };
+    struct Number {
+        int32_t number;
+        std::string where;
+    };
+    std::vector<Name> files;            // under Data\: picture and sound files
+    std::vector<Number> commonEvents;   // common events called or reserved by number
+    std::vector<Name> commonEventNames; // common events and ".common" files called by name
+};
 
 struct AssembleOptions {
     int baseIndent = 0;
     // Lists made by the authoring tool end with one empty command, which the
     // flow-control commands rely on (searches stop before the last command).
     bool endWithEmptyCommand = true;
+    // Receives the references of the script when set.
+    ScriptReferences* references = nullptr;
 };
 
 // Throws DescriptionError (GameBuilder.h) naming the place of a mistake, e.g.

@@ -94,7 +94,7 @@ std::vector<data::TileSet> tileSetsFrom(const json& list, const std::string& whe
     return out;
 }
 
-void writeTileSets(const json& d, const std::filesystem::path& out, const BuildOptions& o) {
+void addTileSets(const json& d, GameFiles& out, const BuildOptions& o) {
     std::vector<data::TileSet> sets(1);
     if (d.contains("tileSets")) sets = tileSetsFrom(d["tileSets"], "tileSets");
     uint8_t format = data::kTileSetsWordAttributes;
@@ -103,7 +103,7 @@ void writeTileSets(const json& d, const std::filesystem::path& out, const BuildO
         if (f == "byte") format = data::kTileSetsByteAttributes;
         else if (f != "int32") throw DescriptionError("tileSetFormat: \"int32\" or \"byte\" is expected");
     }
-    writeFile(out / "Data" / "BasicData" / "TileSetData.dat", data::writeTileSets(sets, o.seed, format));
+    out.push_back({std::filesystem::path("Data") / "BasicData" / "TileSetData.dat", data::writeTileSets(sets, o.seed, format)});
 }
 
 } // namespace authoring

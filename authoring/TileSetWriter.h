@@ -13,7 +13,7 @@ std::vector<data::TileSet> tileSetsFrom(const nlohmann::json& list, const std::s
 // An attribute word from a number, a text of words ("block upper") or a list of words.
 int32_t tileAttribute(const nlohmann::json& value, const std::string& where);
 
-// Writes TileSetData.dat (one empty tile set when the description has none).
-void writeTileSets(const nlohmann::json& description, const std::filesystem::path& outDir, const BuildOptions& options);
+// TileSetData.dat (one empty tile set when the description has none).
+void addTileSets(const nlohmann::json& description, GameFiles& files, const BuildOptions& options);
 
 } // namespace authoring

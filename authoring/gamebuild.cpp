@@ -7,6 +7,7 @@
 
 #include <cstdio>
 #include <fstream>
+#include <iterator>
 #include <optional>
 #include <string>
 #include <vector>
@@ -25,7 +26,22 @@ constexpr const char* kUsage =
     "  --pack=folders  the packed form with one archive per folder of Data\n"
     "  -h, --help      print this help\n"
     "\n"
-    "Exit status: 0 written, 1 a mistake in the description (the message names its place), 2 a wrong command line.\n";
+    "Exit status: 0 written, 1 a mistake in the description (the message names its place; the\n"
+    "output folder is then left as it was), 2 a wrong command line.\n";
+
+// "line L, column C" of a byte offset into a text (columns count UTF-8 characters from 1).
+std::string lineAndColumn(const std::string& text, size_t offset) {
+    size_t line = 1, column = 1;
+    for (size_t i = 0; i < offset && i < text.size(); ++i) {
+        if (text[i] == '\n') {
+            ++line;
+            column = 1;
+        } else if (((unsigned char)text[i] & 0xC0) != 0x80) {
+            ++column;
+        }
+    }
+    return "line " + std::to_string(line) + ", column " + std::to_string(column);
+}
 
 } // namespace
 
@@ -58,21 +74,25 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "gamebuild: cannot read %s\n", args[0].c_str());
         return 1;
     }
+    const std::string text((std::istreambuf_iterator<char>(f)), {});
     nlohmann::json d;
     try {
-        d = nlohmann::json::parse(f, nullptr, true, true);
-    } catch (const nlohmann::json::exception& e) {
-        std::fprintf(stderr, "gamebuild: %s: %s\n", args[0].c_str(), e.what());
+        d = nlohmann::json::parse(text, nullptr, true, true);
+    } catch (const nlohmann::json::parse_error& e) {
+        // Only the place: the parser's own message quotes what it read, which may be the archive key.
+        // (The offset is that of the last byte read, counted from 1.)
+        std::fprintf(stderr, "gamebuild: %s: %s: the JSON is not well formed there\n", args[0].c_str(),
+                     lineAndColumn(text, e.byte == 0 ? 0 : e.byte - 1).c_str());
+        return 1;
+    } catch (const nlohmann::json::exception&) {
+        std::fprintf(stderr, "gamebuild: %s: the JSON cannot be read\n", args[0].c_str());
         return 1;
     }
     try {
         authoring::BuildOptions o;
         o.baseDir = base.empty() ? std::filesystem::absolute(args[0]).parent_path() : std::filesystem::path(base);
+        o.pack = pack;
         authoring::buildGame(d, args[1], o);
-        if (pack) {
-            const std::string key = d.contains("archiveKey") ? authoring::gameText(d["archiveKey"], "archiveKey") : "";
-            authoring::packGameFolder(args[1], key, *pack);
-        }
     } catch (const std::exception& e) {
         std::fprintf(stderr, "gamebuild: %s: %s\n", args[0].c_str(), e.what());
         return 1;

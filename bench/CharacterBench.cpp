@@ -112,8 +112,9 @@ void Frame500Walkers(benchmark::State& state) {
         // The hero walks around a square, so the camera moves too.
         party.dir4 = party.dir8 = kSquare[(frame / 120) % 4];
         world.camera.update();
+        world.map.updateEffects(1, 32);
         world.updateEvents(true);
-        world.map.update(1, 32);
+        world.map.advanceFrameCounter();
         world.updateParty(party);
         kit->graphics().clearDrawScreen();
         world.draw();

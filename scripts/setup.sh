@@ -14,6 +14,7 @@ packages=(
   clang libclang-rt-14-dev
   qt6-base-dev xvfb xauth
   help2man
+  imagemagick  # tests decode the images it writes
 )
 
 missing=()

@@ -1,6 +1,7 @@
 // Game: plays a game folder in a window, or headless for tests and authors.
 #include "kit/Kit.h"
 #include "shell/CommandLine.h"
+#include "shell/GameCheck.h"
 #include "shell/Runtime.h"
 #include "shell/StateDump.h"
 
@@ -19,6 +20,7 @@ int main(int argc, char** argv) {
         std::fprintf(status == 0 ? stdout : stderr, "%s\n", message.c_str());
         return status;
     }
+    if (cl->check) return shell::checkGame({cl->kit.gameFolder, cl->checkJson}, stdout, stderr);
     std::string error;
     auto kit = kit::Kit::create(cl->kit, &error);
     if (!kit) {

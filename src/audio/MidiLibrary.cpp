@@ -8,10 +8,11 @@
 
 namespace audio {
 
-int MidiLibrary::openDevice(int) {
+int MidiLibrary::openDevice(int, std::string* whyOut) {
     std::string why;
     open_ = synth_.open(&why);
     if (!open_) std::fprintf(stderr, "Game: MIDI music is off: %s\n", why.c_str());
+    if (!open_ && whyOut) *whyOut = why;
     return open_ ? 0 : -1;
 }
 

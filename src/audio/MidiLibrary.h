@@ -5,6 +5,7 @@
 // device refuses to open and MIDI is unavailable for the run.
 #include <cstddef>
 #include <cstdint>
+#include <string>
 
 namespace kit {
 class MidiSynth;
@@ -19,8 +20,8 @@ public:
     explicit MidiLibrary(kit::MidiSynth& synth) : synth_(synth) {}
 
     // 0 when the device is ready; -1 when the library refuses (no SoundFont:
-    // one line on stderr, no message box).
-    int openDevice(int device);
+    // one line on stderr, and `why` says it for the start-up's message).
+    int openDevice(int device, std::string* why = nullptr);
     void close();
     bool isOpen() const { return open_; }
 

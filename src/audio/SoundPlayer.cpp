@@ -1,6 +1,7 @@
 #include "audio/SoundPlayer.h"
 
 #include "audio/MidiLibrary.h"
+#include "audio/SoundText.h"
 #include "audio/SpeechLibrary.h"
 #include "core/ErrorReporter.h"
 #include "core/Session.h"
@@ -26,23 +27,13 @@ bool isOggName(std::string_view n) { return hasEnding(n, ".ogg", ".OGG"); }
 int kitVolume(int64_t v) { return (int)std::clamp<int64_t>(v, 0, 255); }
 int scaled(int64_t volume, int master) { return (int)std::clamp<int64_t>(volume * master / 100, INT_MIN, INT_MAX); }
 
-// A decimal number at the start of a line (sign, digits); 0 when there is none.
-int numberOf(std::string_view s) {
-    size_t i = 0;
-    bool negative = false;
-    if (i < s.size() && (s[i] == '-' || s[i] == '+')) negative = s[i++] == '-';
-    int64_t v = 0;
-    for (; i < s.size() && s[i] >= '0' && s[i] <= '9'; ++i) v = std::min<int64_t>(v * 10 + (s[i] - '0'), INT_MAX);
-    return (int)(negative ? -v : v);
-}
-
 const std::string kDataFolder = "Data\\";
 
 } // namespace
 
 int fadeLengthOf(int f) { return (f < 0 || f == INT_MAX) ? 1 : f + 1; }
 
-SoundPlayer::SoundPlayer(SoundEnvironment env) : env_(env) {
+SoundPlayer::SoundPlayer(SoundEnvironment env) : env_(env), files_(env.kit, env.errors, env.session) {
     countLists();
     // Present from the start (no speech yet means every flag clear).
     speechFlags.assign((size_t)(realListLength[kSe] + kTemporaryEntries), 0);
@@ -116,7 +107,10 @@ int SoundPlayer::entryVolume(int channel) const {
 void SoundPlayer::publish(int c) {
     const SoundShared& s = env_.shared;
     const MusicChannel& m = music(c);
-    if (s.currentNumber[(size_t)c]) *s.currentNumber[(size_t)c] = currentNumber(c);
+    // A sound named by file is kept by its name (the resume record), never by
+    // its temporary entry, whose number changes when the lists grow.
+    const int n = currentNumber(c);
+    if (s.currentNumber[(size_t)c]) *s.currentNumber[(size_t)c] = n >= realListLength[(size_t)c] ? -3 : n;
     if (s.volume[(size_t)c]) *s.volume[(size_t)c] = m.targetVolume;
     if (s.frequency[(size_t)c]) *s.frequency[(size_t)c] = m.tempoPercent;
     if (s.resume[(size_t)c]) *s.resume[(size_t)c] = c == kBgm ? bgmResume : bgsResume;
@@ -144,7 +138,7 @@ void SoundPlayer::initialiseLists() {
     for (int n = 0; n < count; ++n) {
         const std::string name = entryFile(kBgm, n);
         if (name.empty() || !isMidiName(name)) continue;
-        auto image = env_.kit.files().readAll(kDataFolder + name);
+        auto image = files_.read(kDataFolder + name);
         if (!image) {
             env_.errors.showErrorScreen(core::sjis("MIDI読み込みエラー"),
                                         core::formatText("MIDIファイル Type%d-%d:%s が見つかりません\n", {1, n, name}), "");
@@ -162,7 +156,7 @@ void SoundPlayer::loadEntry(int c, int n) {
     int& slot = cache(c, n);
     if (slot > 0 && env_.kit.sounds().exists(slot)) return;
     const std::string name = entryFile(c, n);
-    auto image = env_.kit.files().readAll(kDataFolder + name);
+    auto image = files_.read(kDataFolder + name);
     if (!image) {
         if (!name.empty())
             env_.errors.showErrorScreen(core::sjis("音声ファイル読み込みエラー"),
@@ -171,9 +165,8 @@ void SoundPlayer::loadEntry(int c, int n) {
         return;
     }
     const bool effect = c == kSe;
-    const int h = env_.kit.sounds().load(std::move(*image), effect ? kit::SoundHolding::Decoded : kit::SoundHolding::Compressed,
-                                         effect ? 5 : 1);
-    slot = h > 0 ? h : 0;
+    slot = files_.make(kDataFolder + name, std::move(*image),
+                       effect ? kit::SoundHolding::Decoded : kit::SoundHolding::Compressed, effect ? 5 : 1);
 }
 
 void SoundPlayer::releaseEntry(int c, int n) {
@@ -226,6 +219,8 @@ void SoundPlayer::playSound(int c, int n, int fade, int startMs) {
         // Music is off: the number is still remembered, so a save made now plays it later.
         if (n >= -1) {
             current(c) = n;
+            if (n >= 0) fillResume(c, n);
+            else resumeRecord(c) = {};
             publish(c);
         }
         return;
@@ -239,10 +234,11 @@ void SoundPlayer::playSound(int c, int n, int fade, int startMs) {
 }
 
 // The sound playing now starts fading out from its current volume (a previous
-// fade-out still running ends at once).
-void SoundPlayer::beginFadeOut(int c, int length) {
+// fade-out still running ends at once, unless it is `next`, the sound about to
+// play: asked for again while it faded, it is taken back, not deleted).
+void SoundPlayer::beginFadeOut(int c, int length, int next) {
     MusicChannel& m = music(c);
-    if (m.fadingOutHandle > 0 && m.fadingOutHandle != m.currentHandle) {
+    if (m.fadingOutHandle > 0 && m.fadingOutHandle != m.currentHandle && m.fadingOutHandle != next) {
         const int old = m.fadingOutHandle;
         m.fadingOutHandle = 0;
         deleteSound(c, old);
@@ -269,7 +265,7 @@ void SoundPlayer::playMusic(int c, int n, int fade, int startMs) {
     const int length = fadeLengthOf(fade);
     const bool midiEntry = c == kBgm && n >= 0 && (size_t)n < bgmKind.size() && bgmKind[(size_t)n] != 0;
     if (midiEntry && bgmKind[(size_t)n] == -1) return;  // its file was missing: ignored
-    beginFadeOut(c, length);
+    beginFadeOut(c, length, midiEntry || n < 0 ? 0 : cached(c, n));
     if (n == -1) {
         current(c) = -1;
         m.path.clear();
@@ -293,8 +289,9 @@ void SoundPlayer::playMusic(int c, int n, int fade, int startMs) {
     }
     loadEntry(c, n);
     const int h = cached(c, n);
+    // A MIDI BGM replaced by sampled music fades out over the fade length,
+    // whether or not the new file plays.
     if (h > 0 && env_.kit.sounds().exists(h)) {
-        if (c == kBgm && m.midiFadingOut) stopMidiNow();
         startSampled(c, n, h, length, startMs);
         return;
     }
@@ -327,13 +324,18 @@ void SoundPlayer::startSampled(int c, int n, int h, int length, int startMs) {
     } else {
         sounds.play(h, true, true);
     }
+    fillResume(c, n);
+    publish(c);
+}
+
+// What a save keeps of the entry now playing: its file, volume, percent and loop start.
+void SoundPlayer::fillResume(int c, int n) {
     const std::string file = entryFile(c, n);
     const bool temporary = n >= realListLength[(size_t)c];
-    m.path = temporary ? file : kDataFolder + file;
+    music(c).path = temporary ? file : kDataFolder + file;
     // The file-name form leaves out the data folder that a temporary entry's item 0 carries.
     std::string name = temporary && file.rfind(kDataFolder, 0) == 0 ? file.substr(kDataFolder.size()) : file;
-    resumeRecord(c) = {std::move(name), volume, percent, loopStart};
-    publish(c);
+    resumeRecord(c) = {std::move(name), entryVolumeOf(c, n), entryPercentOf(c, n), cellInt(c, n, 3)};
 }
 
 void SoundPlayer::startMidi(int n, int length, int startMs) {
@@ -352,11 +354,7 @@ void SoundPlayer::startMidi(int n, int length, int startMs) {
     env_.midi.play(n + 1, startMs);
     m.playingMidi = true;
     m.tempoReapplyCounter = kMidiTempoReapplyFrames;
-    const std::string file = entryFile(kBgm, n);
-    const bool temporary = n >= realListLength[kBgm];
-    m.path = temporary ? file : kDataFolder + file;
-    std::string name = temporary && file.rfind(kDataFolder, 0) == 0 ? file.substr(kDataFolder.size()) : file;
-    bgmResume = {std::move(name), volume, percent, cellInt(kBgm, n, 3)};
+    fillResume(kBgm, n);
     publish(kBgm);
 }
 
@@ -469,7 +467,7 @@ int SoundPlayer::loadByName(const std::string& path, int c, int n) {
         auto it = nameCache.find(path);
         if (it != nameCache.end() && sounds.exists(it->second)) return it->second;
     }
-    auto image = env_.kit.files().readAll(path);
+    auto image = files_.read(path);
     if (!image) {
         if (path.size() > kDataFolder.size())
             env_.errors.showErrorScreen(core::sjis("音声ファイル読み込みエラー"),
@@ -482,7 +480,7 @@ int SoundPlayer::loadByName(const std::string& path, int c, int n) {
         return 0;
     }
     const bool effect = c == kSe;
-    const int h = sounds.load(std::move(*image), effect ? kit::SoundHolding::Decoded : kit::SoundHolding::Compressed,
+    const int h = files_.make(path, std::move(*image), effect ? kit::SoundHolding::Decoded : kit::SoundHolding::Compressed,
                               effect ? 3 : 1);
     if (h <= 0) return 0;
     nameCache[path] = h;
@@ -492,25 +490,14 @@ int SoundPlayer::loadByName(const std::string& path, int c, int n) {
 
 int SoundPlayer::playSoundByName(std::string_view textIn, int c, int fade, int loopStart, int volume, int frequency) {
     if (c < 0 || c > 2) return -1;
-    std::string text;
-    for (char ch : textIn)
-        if (ch != '\r') text += ch;
-    const size_t lf = text.find('\n');
-    if (text.empty() || lf == 0 || lf == 1) return -1;
+    const SoundText text = readSoundText(textIn, volume, frequency, loopStart);
+    if (!text.names) return -1;
     initialiseLists();
     const int n = realListLength[(size_t)c] + temporaryPosition[(size_t)c];
-    const std::string path = kDataFolder + text.substr(0, lf);
-    if (lf != std::string::npos) {
-        const std::string rest = text.substr(lf + 1);
-        const size_t lf2 = rest.find('\n');
-        volume = numberOf(rest.substr(0, lf2));
-        if (lf2 != std::string::npos) {
-            const std::string rest2 = rest.substr(lf2 + 1);
-            const size_t lf3 = rest2.find('\n');
-            frequency = numberOf(rest2.substr(0, lf3));
-            if (lf3 != std::string::npos) loopStart = numberOf(rest2.substr(lf3 + 1));
-        }
-    }
+    const std::string& path = text.path;
+    volume = text.volume;
+    frequency = text.frequency;
+    loopStart = text.loopStart;
     const int h = loadByName(path, c, n);
     if (c < 2) {
         MusicChannel& m = music(c);
@@ -518,6 +505,9 @@ int SoundPlayer::playSoundByName(std::string_view textIn, int c, int fade, int l
         const bool same = midi ? (m.playingMidi && m.path == path) : (h > 0 && h == m.currentHandle);
         if (same) {
             // Already playing: it goes on, and only its volume and speed move.
+            // 0 (or an empty line) means 100 here too, as in a list entry.
+            if (volume == 0) volume = 100;
+            if (frequency == 0) frequency = 100;
             m.fadeCounter = m.fadeLength = fadeLengthOf(fade);
             m.fadeOutStartVolume = m.fadeInStartVolume = m.targetVolume;
             m.targetVolume = scaled(volume, master(c));

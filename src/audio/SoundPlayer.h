@@ -9,6 +9,7 @@
 // file layer and played by its mixer; ".mid" music goes to the MIDI library.
 //
 // The fields keep the names of the design, so that saves can carry them.
+#include "audio/SoundFileLoader.h"
 #include "core/SoundResume.h"
 
 #include <array>
@@ -163,7 +164,7 @@ private:
     void initialiseLists();
     void playMusic(int channel, int number, int fadeFrames, int startMs);
     void queueEffect(int number, int delay);
-    void beginFadeOut(int channel, int length);
+    void beginFadeOut(int channel, int length, int next = 0);
     void startSampled(int channel, int number, int handle, int length, int startMs);
     void startMidi(int number, int length, int startMs);
     void stopMidiNow();
@@ -173,9 +174,11 @@ private:
     void forgetHandle(int channel, int handle);
     int loadByName(const std::string& path, int channel, int number);
     void applyFrequency(int handle, int percent);
+    void fillResume(int channel, int number);
     void publish(int channel);
 
     SoundEnvironment env_;
+    SoundFileLoader files_;
 };
 
 // Frames a fade lasts for a given fade count: f + 1, and 1 for a negative count

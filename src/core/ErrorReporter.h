@@ -19,6 +19,9 @@ public:
     // A damaged masked file: the error screen was shown, and the program must end
     // with this exit status as soon as the current step returns.
     virtual void requestExit(int status) = 0;
+    // A script command refused without stopping play (CP932 message and location
+    // line): in test play a line in Log.txt and on standard error; nothing otherwise.
+    virtual void testPlayNote(std::string_view message, std::string_view location) {}
 };
 
 // Shows nothing and ends nothing: for programs that drive readers and stores

@@ -5,6 +5,7 @@
 #include "kit/Kit.h"
 
 #include <algorithm>
+#include <climits>
 
 namespace core {
 namespace {
@@ -112,6 +113,7 @@ void InputState::apply(const Devices& dev, const KeyConfig& kc, ReplayLog& repla
         setButton(mouseMiddle, false);
     } else {
         int64_t mx = dev.mouseX, my = dev.mouseY;
+        // devicePosition below undoes these steps; keep the two together.
         if (!(session.tileSize == 32 && dev.magnification == 1.0)) {
             mx += 1;
             my += 1;
@@ -238,6 +240,13 @@ int KeyQueries::anyPadButton(uint32_t pad, bool reportOnce) {
     for (int n = 1; n <= 15 && !found; ++n)
         if (pad & (1u << (n + 3))) found = 300 + n;
     return reportOnce ? once(found, lastPad_) : found;
+}
+
+int InputState::devicePosition(int gamePixels, int tileSize, double magnification) {
+    // 16-pixel games read (device + 1) / 2: twice the position reads back as it.
+    if (tileSize == 16) return (int)std::clamp<int64_t>(2LL * gamePixels, INT32_MIN, INT32_MAX);
+    if (magnification == 1.0) return gamePixels;
+    return gamePixels > INT32_MIN ? gamePixels - 1 : gamePixels;
 }
 
 } // namespace core

@@ -36,6 +36,10 @@ public:
         double magnification = 1.0;
     };
     void apply(const Devices& d, const KeyConfig& keys, ReplayLog& replay, Session& session, ErrorReporter* errors);
+    // The device position (back-buffer pixels) that the next reading takes as
+    // `gamePixels`: the inverse of the reading's offset and halving, for scripts
+    // that move the pointer.
+    static int devicePosition(int gamePixels, int tileSize, double magnification);
     void reset() { *this = InputState(); }
 
     // Game inputs.

@@ -56,6 +56,17 @@ private:
     }
     std::string location() const { return ctx_.errors.errorLocationLine(); }
 
+    // The place of a cell, or false with a note for the game's author.
+    bool cell(int32_t base, int32_t t, int32_t e, int32_t i, int32_t* q) {
+        if (cellAddress(base, t, e, i, q)) return true;
+        ctx_.errors.testPlayNote(
+            core::formatText("【DB操作】 タイプ%d データ%d 項目%d は番地にできないため、操作しませんでした"
+                             "（タイプは99まで、データは9999まで、項目は99まで）",
+                             {t, e, i}),
+            location());
+        return false;
+    }
+
     bool lookUpNames(int32_t flags, const data::Database& db, int32_t* t, int32_t* e, int32_t* i) {
         if (!(flags & 0x70000) || c_.strings.size() < 4) return true;
         if (flags & 0x10000) {
@@ -113,7 +124,7 @@ private:
         if (c_.arg(2) == -2 || c_.arg(3) == -2) return reset();
         if (negativeNumbers(t, e, i)) return;
         int32_t q;
-        if (!cellAddress(kBases[0], t, e, i, &q)) return;
+        if (!cell(kBases[0], t, e, i, &q)) return;
         const bool integerCell = ctx_.values.isIntegerId(q);
         int32_t cur = 0;
         std::string curText;
@@ -170,7 +181,7 @@ private:
         }
         if (negativeNumbers(t, e, i)) return;
         int32_t q;
-        if (!cellAddress(kBases[selector], t, e, i, &q)) return;
+        if (!cell(kBases[selector], t, e, i, &q)) return;
         if (ctx_.values.isIntegerId(q)) {
             if (!ctx_.values.isIntegerId(p)) {
                 report(core::sjis("DB読込 ERROR3：変数を格納すべき場所に文字列を代入しようとしました"),

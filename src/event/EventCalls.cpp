@@ -3,6 +3,7 @@
 #include "core/ErrorReporter.h"
 #include "core/Session.h"
 #include "core/Text.h"
+#include "event/CommandFiles.h"
 #include "event/CommandTable.h"
 #include "event/EventContext.h"
 #include "event/Interpreter.h"
@@ -116,6 +117,19 @@ void installEventCalls(CommandTable& table) {
     table.install(210, callEvent);
     table.install(211, reserveEvent);
     table.install(300, callByName);
+}
+
+std::optional<CommandFile> callByNameFile(const data::EventCommand& c) {
+    if (c.code() != 300) return std::nullopt;
+    const std::string& name = c.text(0);
+    const bool expanded = (c.arg(2) & 0x100) != 0;
+    // Without expansion the name is what it says; with it, a ".common" may come from a value.
+    if (!expanded && name.find(".common") == std::string::npos) return std::nullopt;
+    CommandFile f;
+    f.use = CommandFile::Use::CommonFile;
+    f.text = name;
+    f.valueCodes = expanded;
+    return f;
 }
 
 } // namespace event

@@ -67,6 +67,10 @@ public:
     // Polling an open text entry belongs to the string operation; true while the
     // player is still typing.
     std::function<bool(Interpreter&)> pollTextEntry;
+    // An interpreter dropped while its text entry is open (a map change, a parallel
+    // common event whose condition turned false, a map event's page change): the
+    // entry closes as cancelled, so that key input works again.
+    std::function<void(Interpreter&)> dropTextEntry;
     // Called as an interpreter is destroyed (windows that wait for it let go of it).
     std::function<void(const Interpreter*)> onInterpreterGone;
 

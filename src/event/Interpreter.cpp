@@ -23,6 +23,7 @@ Interpreter::Interpreter(EventEngine& engine, bool isMain, int depth)
 
 Interpreter::~Interpreter() {
     child_.reset();
+    if (textEntry.isOpen() && engine_.dropTextEntry) engine_.dropTextEntry(*this);
     if (engine_.onInterpreterGone) engine_.onInterpreterGone(this);
 }
 

@@ -1,10 +1,12 @@
 #include "event/MapCommands.h"
 
 #include "core/Session.h"
+#include "event/CommandFiles.h"
 #include "event/CommandTable.h"
 #include "event/EventContext.h"
 #include "event/GameState.h"
 #include "event/Interpreter.h"
+#include "event/VarId.h"
 
 #include <algorithm>
 
@@ -100,6 +102,14 @@ void installMapCommands(CommandTable& table, GameState& state) {
     table.install(240, tileAttribute);
     table.install(241, changeTileSet);
     table.install(242, setTiles);
+}
+
+std::optional<TransferTarget> heroTransferTarget(const data::EventCommand& c) {
+    if (c.code() != 130 || c.arg(1) != kHeroWritten || c.arg(4) == -1) return std::nullopt;
+    TransferTarget t;
+    t.map = c.arg(4);
+    t.literal = decodeVarId(c.arg(4)).range == VarRange::Literal;
+    return t;
 }
 
 } // namespace event

@@ -3,6 +3,7 @@
 #include "core/ErrorReporter.h"
 #include "core/Text.h"
 #include "data/Database.h"
+#include "event/CommandFiles.h"
 #include "event/CommandTable.h"
 #include "event/EventContext.h"
 #include "event/GameState.h"
@@ -160,6 +161,17 @@ bool effect(Interpreter& in, const data::EventCommand& c) {
 void installPartyAndEffects(CommandTable& table, GameState& state) {
     table.install(270, [&state](Interpreter& in, const data::EventCommand& c) { return partyOperation(in, c, state); });
     table.install(290, effect);
+}
+
+std::optional<CommandFile> partyGraphicFile(const data::EventCommand& c) {
+    if (c.code() != 270) return std::nullopt;
+    const int op = c.arg(1) & 15;
+    if (op != kInsert && op != kReplace) return std::nullopt;
+    CommandFile f;
+    f.use = CommandFile::Use::CharacterGraphic;
+    if (c.arg(1) & 0x100) f.fromPlace = true;
+    else f.text = c.text(0);
+    return f;
 }
 
 } // namespace event

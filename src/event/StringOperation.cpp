@@ -4,6 +4,7 @@
 #include "core/Session.h"
 #include "core/Text.h"
 #include "data/Database.h"
+#include "event/CommandFiles.h"
 #include "event/CommandTable.h"
 #include "event/EventContext.h"
 #include "event/EventEngine.h"
@@ -145,10 +146,11 @@ private:
         return src.substr(0, n);
     }
 
-    // The whole file up to its first zero byte; paths that would leave the game
-    // folder read as missing.
+    // The whole file up to its first zero byte, from where the player writes
+    // first (the user's folder when the game folder cannot be written), then from
+    // the game's files; paths that would leave the game folder read as missing.
     std::string readFile(const std::string& name) {
-        auto bytes = kit_.files().readAll(name);
+        auto bytes = kit_.userFiles().readAll(name, kit_.files());
         if (!bytes) return std::string(kNoFile);
         std::string text(bytes->begin(), bytes->end());
         return text.substr(0, text.find('\0'));
@@ -173,12 +175,13 @@ private:
         }
         // Any other way out of the game folder (a leading "\", a link) is refused by the folder itself.
         const std::string bytes = withCrLf(content);
-        if (!kit_.folder().writeAll(name, bytes.data(), bytes.size()))
+        if (!kit_.userFiles().writeAll(name, bytes.data(), bytes.size()))
             errors.showErrorScreen(core::sjis("ファイルを出力できませんでした、アクセス制限されている可能性があります"),
                                    name, "");
     }
 
-    // The entries of a folder of the game folder, joined with LF; a last part
+    // The entries of a folder of the game folder (and of the user's folder that
+    // takes the files the player writes), joined with LF; a last part
     // with "*" or "?" lists only the names it matches. A missing folder lists nothing.
     std::string listFolder(const std::string& path) {
         std::string folder = path, pattern = "*";
@@ -191,7 +194,7 @@ private:
             folder = cut == std::string::npos ? std::string() : path.substr(0, cut);
         }
         std::string out;
-        for (const kit::GameFolder::Entry& e : kit_.folder().list(folder, pattern)) {
+        for (const kit::GameFolder::Entry& e : kit_.userFiles().list(folder, pattern)) {
             if (!out.empty()) out += '\n';
             out += e.name;
         }
@@ -329,6 +332,30 @@ void installStringOperation(CommandTable& table, EventEngine& engine, kit::Kit& 
         return true;
     });
     engine.pollTextEntry = [&state](Interpreter& in) { return pollTextEntry(in, state); };
+    engine.dropTextEntry = [&state](Interpreter& in) {
+        in.textEntry.close();
+        state.textEntryState = -1;
+    };
+}
+
+std::optional<CommandFile> stringOperationFile(const data::EventCommand& c) {
+    if (c.code() != 122) return std::nullopt;
+    const int32_t flags = c.arg(2);
+    const int source = flags & 15, op = (flags >> 8) & 15;
+    CommandFile f;
+    switch (op) {
+        case kReadFile: f.use = CommandFile::Use::ReadText; break;
+        case kWriteFile: f.use = CommandFile::Use::WriteText; break;
+        case kListFolder: f.use = CommandFile::Use::ListFolder; break;
+        default: return std::nullopt;
+    }
+    if (source == kLiteral) {
+        f.text = c.text(0);
+        f.valueCodes = true;
+    } else {
+        f.fromPlace = true;
+    }
+    return f;
 }
 
 } // namespace event

@@ -16,18 +16,21 @@ core::KeySlot slotOf(int i) { return (core::KeySlot)i; }
 
 } // namespace
 
+// The lower limit wins: on a map smaller than the screen the camera stays at
+// its top-left corner, as it does when it follows the hero.
 int clampScroll(int axis, int value, const MapGeometry& map, int ts) {
-    int64_t v = value;
+    const int64_t v = value;
+    int64_t low = 0, high = 0;
     if (axis == 0) {
-        if (map.loopX) return (int)std::clamp<int64_t>(v, -10LL * ts + 1, (int64_t)(map.width - 10) * ts);
-        return (int)std::min<int64_t>(std::max<int64_t>(v, 0), (int64_t)(map.width - 20) * ts);
+        low = map.loopX ? -10LL * ts + 1 : 0;
+        high = map.loopX ? (int64_t)(map.width - 10) * ts : (int64_t)(map.width - 20) * ts;
+    } else if (map.loopY) {
+        low = (int64_t)(ts * -7.5) - 1;
+        high = (int64_t)((map.height - 7.5) * ts + 1);
+    } else {
+        high = (int64_t)(map.height - 15) * ts + 1;
     }
-    if (map.loopY) {
-        const int64_t low = (int64_t)(ts * -7.5) - 1;
-        const int64_t high = (int64_t)((map.height - 7.5) * ts + 1);
-        return (int)std::clamp<int64_t>(v, low, std::max(low, high));
-    }
-    return (int)std::min<int64_t>(std::max<int64_t>(v, 0), (int64_t)(map.height - 15) * ts + 1);
+    return (int)std::clamp<int64_t>(v, low, std::max(low, high));
 }
 
 int32_t SystemVariables::read(const GameState& s, int index) const {

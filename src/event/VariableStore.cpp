@@ -52,7 +52,8 @@ void VariableStore::reset(int commonEventCount) {
 
 void VariableStore::resizeCommonSelf(int n) {
     const size_t count = n > 0 ? (size_t)n : 0;
-    commonSelfInts.resize(count, std::vector<int32_t>(kCommonSelfSlots, 0));
+    // Padded, never cut: a loaded game keeps the blocks of common events it has no more.
+    if (commonSelfInts.size() < count) commonSelfInts.resize(count, std::vector<int32_t>(kCommonSelfSlots, 0));
     if (commonSelfStrings.size() < count) commonSelfStrings.resize(count, std::vector<std::string>(kCommonSelfStrings));
 }
 

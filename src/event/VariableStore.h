@@ -48,7 +48,8 @@ public:
 
     // The fresh state of a play cycle: empty lists, one self-variable block per common event.
     void reset(int commonEventCount = 0);
-    // Gives every common event its block (the common events are loaded later than the store is reset).
+    // Gives every common event its block (the common events are loaded later than
+    // the store is reset); blocks beyond the common events are kept.
     void resizeCommonSelf(int commonEventCount);
 
     int32_t readInt(VarId v) override { return readInt(v, nullptr); }

@@ -8,10 +8,16 @@
 namespace kit {
 namespace {
 
+std::string folderOf(const std::string& path) {
+    const size_t slash = path.rfind('/');
+    if (slash == std::string::npos) return ".";
+    return slash == 0 ? std::string("/") : path.substr(0, slash);
+}
+
 // Opens a new file beside the target that no one else uses.
 int openTemporary(const std::string& target, std::string& tempPath) {
     const size_t slash = target.rfind('/');
-    const std::string folder = slash == std::string::npos ? std::string(".") : target.substr(0, slash);
+    const std::string folder = folderOf(target);
     const std::string name = slash == std::string::npos ? target : target.substr(slash + 1);
     const std::string stem = folder + "/." + name + "." + std::to_string((long)::getpid()) + ".";
     for (int attempt = 0; attempt < 100; ++attempt) {
@@ -45,8 +51,23 @@ bool writeFileAtomically(const std::string& target, const void* data, size_t siz
     bool ok = writeAll(fd, static_cast<const char*>(data), size) && ::fsync(fd) == 0;
     ok = ::close(fd) == 0 && ok;
     ok = ok && ::rename(temp.c_str(), target.c_str()) == 0;
-    if (!ok) ::unlink(temp.c_str());
-    return ok;
+    if (!ok) {
+        ::unlink(temp.c_str());
+        return false;
+    }
+    // Until the folder is synced a power loss can still take the new name away.
+    return syncFolder(folderOf(target));
+}
+
+bool syncFolder(const std::string& folder) {
+    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return false;
+    int rc;
+    do rc = ::fsync(fd);
+    while (rc != 0 && errno == EINTR);
+    const bool unsupported = rc != 0 && (errno == EINVAL || errno == EROFS);
+    ::close(fd);
+    return rc == 0 || unsupported;
 }
 
 } // namespace kit

@@ -2,8 +2,9 @@
 // Replacing a file without ever losing the old one: the new contents go to a
 // temporary file in the same folder, every write, the flush to disk and the
 // close are checked, and only then is the temporary file renamed over the
-// target. A failure at any step removes the temporary file and leaves the old
-// file exactly as it was.
+// target; the folder is synced after the rename, so that the new name is on
+// disk before the write is reported as done. A failure at any step removes the
+// temporary file and leaves the old file exactly as it was.
 #include <cstddef>
 #include <string>
 
@@ -11,5 +12,9 @@ namespace kit {
 
 // `target` is an on-disk path whose folder exists. False when anything failed.
 bool writeFileAtomically(const std::string& target, const void* data, size_t size);
+
+// Puts a folder's entries (a new name, a new subfolder) on disk. True as well
+// when the file system cannot sync folders (it keeps them in order itself).
+bool syncFolder(const std::string& folder);
 
 } // namespace kit

@@ -36,6 +36,10 @@ std::vector<FileLayer::ArchiveReport> FileLayer::enableArchives(std::string_view
                   : status == ZoltArchive::Status::WrongKey ? ArchiveReport::State::WrongKey
                                                             : ArchiveReport::State::Damaged;
         if (archive) sources_.push_back(std::move(archive));
+        if (auto parts = GameFolder::splitGamePath(f.mount)) {
+            for (std::string& p : *parts) p = foldCase(p);
+            archiveFolders_.push_back(std::move(*parts));
+        }
         reports.push_back(std::move(r));
     }
     return reports;
@@ -62,8 +66,23 @@ std::vector<GameFolder::Entry> FileLayer::list(std::string_view folder, std::str
     };
     for (auto& s : sources_) take(*s);
     take(loose_);
-    std::sort(out.begin(), out.end(), [](const auto& a, const auto& b) { return a.name < b.name; });
+    sortListing(out);
     return out;
+}
+
+FileLayer::Origin FileLayer::origin(std::string_view path) {
+    for (auto& s : sources_)
+        if (s->contains(path)) return Origin::Packed;
+    if (!loose_.contains(path)) return Origin::Missing;
+    auto parts = GameFolder::splitGamePath(path);
+    if (parts)
+        for (const auto& folder : archiveFolders_) {
+            if (folder.size() >= parts->size()) continue;
+            bool inside = true;
+            for (size_t i = 0; i < folder.size() && inside; ++i) inside = foldCase((*parts)[i]) == folder[i];
+            if (inside) return Origin::LooseBesideArchive;
+        }
+    return Origin::Loose;
 }
 
 int FileLayer::open(std::string_view path) {

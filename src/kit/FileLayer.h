@@ -64,8 +64,14 @@ public:
     // such as sound decoders); null when missing or damaged.
     std::unique_ptr<FileStream> openStream(std::string_view gamePath);
     // Entries of a folder from every source, packed and loose (a name found in
-    // several counts once), sorted by name. Patterns as GameFolder::list.
+    // several counts once), in listing order (sortListing). Patterns as GameFolder::list.
     std::vector<GameFolder::Entry> list(std::string_view gameFolderPath, std::string_view pattern);
+
+    // Where a file would be read from: an archive, the game folder, or the game
+    // folder although an archive stands in for the folder it is in (the archive
+    // does not hold it, so the loose file is read instead).
+    enum class Origin { Missing, Packed, Loose, LooseBesideArchive };
+    Origin origin(std::string_view gamePath);
 
 private:
     FileSource& sourceFor(std::string_view gamePath);
@@ -81,6 +87,7 @@ private:
     GameFolder& folder_;
     LooseFiles loose_;
     std::vector<std::unique_ptr<FileSource>> sources_;
+    std::vector<std::vector<std::string>> archiveFolders_;  // folded components of folders archives stand in for
     std::map<int, OpenFile> open_;
     int nextHandle_ = 1;
 };

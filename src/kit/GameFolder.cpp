@@ -48,7 +48,41 @@ std::string entryText(const std::string& onDisk) {
     return isValidUtf8(onDisk) ? onDisk : cp932ToUtf8(onDisk);
 }
 
+// Upper case as Windows' file systems fold it, for the letters CP932 holds.
+char16_t upperCase(char16_t u) {
+    if ((u >= u'a' && u <= u'z') || (u >= 0x3B1 && u <= 0x3C9 && u != 0x3C2) || (u >= 0x430 && u <= 0x44F) ||
+        (u >= 0xFF41 && u <= 0xFF5A))
+        return (char16_t)(u - 0x20);
+    if (u == 0x3C2) return 0x3A3;                              // final sigma
+    if (u >= 0x450 && u <= 0x45F) return (char16_t)(u - 0x50);  // Cyrillic with marks (ё)
+    return u;
+}
+
+std::u16string listingKey(std::string_view cp932) {
+    std::u16string key;
+    for (char32_t c : codePoints(cp932ToUtf8(cp932))) {
+        if (c < 0x10000) {
+            key += upperCase((char16_t)c);
+        } else {
+            c -= 0x10000;
+            key += (char16_t)(0xD800 + (c >> 10));
+            key += (char16_t)(0xDC00 + (c & 0x3FF));
+        }
+    }
+    return key;
+}
+
 } // namespace
+
+void sortListing(std::vector<GameFolder::Entry>& entries) {
+    std::vector<std::pair<std::u16string, GameFolder::Entry>> keyed;
+    keyed.reserve(entries.size());
+    for (GameFolder::Entry& e : entries) keyed.emplace_back(listingKey(e.name), std::move(e));
+    std::sort(keyed.begin(), keyed.end(), [](const auto& a, const auto& b) {
+        return a.first != b.first ? a.first < b.first : a.second.name < b.second.name;
+    });
+    for (size_t i = 0; i < entries.size(); ++i) entries[i] = std::move(keyed[i].second);
+}
 
 std::string foldCase(std::string_view s) {
     std::string out(s);
@@ -172,6 +206,24 @@ std::optional<std::string> GameFolder::resolveForWrite(std::string_view gamePath
     return *parent + "/" + last;
 }
 
+std::optional<GameFolder::Spelling> GameFolder::spelling(std::string_view gamePath) {
+    if (!resolve(gamePath)) return std::nullopt;
+    auto parts = splitGamePath(gamePath);
+    Spelling out;
+    std::string path = root_;
+    for (const std::string& part : *parts) {
+        auto name = findEntry(path, part);
+        if (!name) return std::nullopt;
+        path += "/" + *name;
+        const std::string text = entryText(*name);
+        if (!out.text.empty()) out.text += "/";
+        out.text += text;
+        out.otherCase = out.otherCase || text != part;
+        out.cp932Bytes = out.cp932Bytes || !isValidUtf8(*name);
+    }
+    return out;
+}
+
 bool GameFolder::exists(std::string_view p) { return resolve(p).has_value(); }
 
 bool GameFolder::isFolder(std::string_view p) {
@@ -230,7 +282,7 @@ std::vector<GameFolder::Entry> GameFolder::list(std::string_view folder, std::st
             out.push_back(std::move(e));
         }
     }
-    std::sort(out.begin(), out.end(), [](const Entry& a, const Entry& b) { return a.name < b.name; });
+    sortListing(out);
     return out;
 }
 
@@ -238,8 +290,11 @@ bool GameFolder::makeFolder(std::string_view p) {
     if (isFolder(p)) return true;
     auto r = resolveForWrite(p);
     if (!r) return false;
-    bool ok = ::mkdir(r->c_str(), 0755) == 0;
-    forget(r->substr(0, r->rfind('/')));
+    const std::string parent = r->substr(0, r->rfind('/'));
+    // The new folder's name is synced like a new file's: a save written into it
+    // is on disk only when the folder itself is.
+    const bool ok = ::mkdir(r->c_str(), 0755) == 0 && syncFolder(parent);
+    forget(parent);
     return ok;
 }
 

@@ -31,6 +31,17 @@ public:
     // component may be new (an existing entry that matches case-insensitively is reused).
     std::optional<std::string> resolveForWrite(std::string_view gamePath);
 
+    // How an existing path is spelled on disk, component by component: the names
+    // as text ("/" between them; raw CP932 names decoded), whether a letter's
+    // case differs from the path asked for, and whether a name is stored as raw
+    // CP932 bytes rather than UTF-8. Nothing when missing or refused.
+    struct Spelling {
+        std::string text;
+        bool otherCase = false;
+        bool cp932Bytes = false;
+    };
+    std::optional<Spelling> spelling(std::string_view gamePath);
+
     bool exists(std::string_view gamePath);
     bool isFolder(std::string_view gamePath);
     // Size in bytes, -1 when missing or refused.
@@ -45,7 +56,7 @@ public:
         bool isFolder = false;
     };
     // Entries of a folder whose names match `pattern` ("*", "*.ttf", "icon???.png";
-    // case-insensitive), "." and ".." excluded, sorted by name.
+    // case-insensitive), "." and ".." excluded, in listing order (sortListing).
     std::vector<Entry> list(std::string_view gameFolderPath, std::string_view pattern);
 
     bool makeFolder(std::string_view gamePath);   // an existing folder is fine
@@ -79,6 +90,13 @@ private:
 
 // Lower-cases ASCII letters (the part of Windows' case folding that game folders rely on).
 std::string foldCase(std::string_view utf8);
+
+// The order Windows lists a folder in, which scripts may rely on: the names as
+// UTF-16 code units with letters in upper case, compared unit by unit (a
+// case-insensitive ordinal order; "_" comes after the letters). Letters are
+// those a CP932 name can hold: Latin, full-width Latin, Greek and Cyrillic.
+// Names that differ only in case (possible on Linux) keep their byte order.
+void sortListing(std::vector<GameFolder::Entry>& entries);
 
 // A file name pattern of folder listings: "*" and "?" wildcards, letters matched
 // case-insensitively, one character per code point.

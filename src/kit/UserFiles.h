@@ -1,11 +1,18 @@
 #pragma once
-// Where the player keeps what it writes: saves, Game.ini and screenshots. That
-// is the game folder, like the original player's folder beside its program,
-// unless the game folder cannot be written (a game installed for all users, a
-// read-only medium). Then a folder of the user's own takes them:
-// $XDG_DATA_HOME/<program>/<game title>/ (by default under ~/.local/share), and
-// reading looks there first, so that files shipped with the game (a Game.ini,
-// saves) are still found until the player writes their own.
+// Where the player keeps what it writes: saves, Game.ini, screenshots and the
+// files scripts write. That is the game folder, like the original player's
+// folder beside its program, unless the game folder cannot be written (a game
+// installed for all users, a read-only medium). Then a folder of the user's own
+// takes them: $XDG_DATA_HOME/<program>/<game title>/ (by default under
+// ~/.local/share). The same happens later in a run when the game folder refuses
+// a write into one of its folders (a Save folder that cannot be written, a disk
+// that refuses the bytes); either move is said in one line on standard error.
+//
+// Reading looks first where writes go, then in the other folder: files shipped
+// with the game (a Game.ini, saves) are still found until the player writes its
+// own, and saves kept in the user's folder by an earlier run are still found
+// when the game folder has become writable (a copied install).
+#include "kit/FileLayer.h"
 #include "kit/GameFolder.h"
 
 #include <cstdint>
@@ -32,16 +39,26 @@ public:
                           std::string_view titleCp932);
 
     // The folder writes go to.
-    GameFolder& writable() { return fallback_ ? *fallback_ : game_; }
-    bool usingFallback() const { return fallback_ != nullptr; }
+    GameFolder& writable() { return inUse_ ? *user_ : game_; }
+    bool usingFallback() const { return inUse_; }
 
-    // Reads look into the user's folder first (when it is used), then the game folder.
+    // The file from where writes go, else from the other folder.
     std::optional<std::vector<uint8_t>> readAll(std::string_view gamePath);
+    // The same, with the game's own files read through the file layer (packed
+    // archives before loose files), as scripts read them.
+    std::optional<std::vector<uint8_t>> readAll(std::string_view gamePath, FileLayer& gameFiles);
     bool exists(std::string_view gamePath);
+    // The entries of a folder in both places (a name found in both counts once),
+    // sorted by name; patterns as GameFolder::list.
+    std::vector<GameFolder::Entry> list(std::string_view gameFolderPath, std::string_view pattern);
 
-    bool writeAll(std::string_view gamePath, const void* data, size_t size) {
-        return writable().writeAll(gamePath, data, size);
-    }
+    // Writes where writes go. When the game folder refuses the write although the
+    // file's folder exists in it, writes move to the user's folder and the write
+    // is tried there; the game's folders above the file are made in the user's
+    // folder as needed. A path that would leave the folders is refused in both.
+    bool writeAll(std::string_view gamePath, const void* data, size_t size);
+    // Makes a folder where writes go, moving to the user's folder as writeAll does.
+    bool makeFolder(std::string_view gamePath);
 
     // The data home: $XDG_DATA_HOME when it is an absolute path, else $HOME/.local/share.
     static std::string dataHome();
@@ -49,8 +66,20 @@ public:
     static std::string folderName(std::string_view titleCp932);
 
 private:
+    // Makes the user's folder the one writes go to (when it can be made); returns the line to say.
+    std::string moveToUserFolder(const std::string& why);
+    // After a write where writes go failed: whether trying it in the user's folder
+    // can help. Moves writes there when the game folder refused, and makes the
+    // game's folders above the path there (a read-only game's Save folder).
+    bool readyUserFolderFor(std::string_view gamePath);
+    template <typename ReadGame>
+    std::optional<std::vector<uint8_t>> readThrough(std::string_view gamePath, ReadGame readGame);
+
     GameFolder& game_;
-    std::unique_ptr<GameFolder> fallback_;
+    std::string program_;
+    std::string userPath_;           // the user's folder, whether it exists or not (empty: no data home)
+    std::unique_ptr<GameFolder> user_;  // the user's folder once it exists
+    bool inUse_ = false;
 };
 
 } // namespace kit

@@ -68,16 +68,22 @@ const std::vector<SortItem>& DepthSorter::sort(const std::vector<SortEntry>& ent
         const int limit = category == 0 ? 17 * q : (e.cellHeight / T + 17) * q;
         if (bucket >= -1 && bucket <= limit) slots_[category][(size_t)(bucket + 1)].push_back((int)i);
     }
-    // Then the hero and the followers, after the events of their slot.
-    for (size_t i = 0; i < entries.size(); ++i) {
+    // Then the party, after the events of their slot. Where party members share
+    // a slot (the whole party stands on the hero's square after a transfer or a
+    // gathering), each is drawn over those who walk behind it: the last follower
+    // first, the hero last, so the hero is never hidden by its own followers.
+    auto addMember = [&](size_t i) {
         const SortEntry& e = entries[i];
-        if (e.kind == SortEntry::Kind::MapEvent) continue;
         int bucket = keyOf(e) / 8;
         if (bucket <= 0) bucket = 0;
         bucket %= n;
-        if (e.kind == SortEntry::Kind::Follower && bucket > (e.cellHeight / T + 17) * q) continue;
+        if (e.kind == SortEntry::Kind::Follower && bucket > (e.cellHeight / T + 17) * q) return;
         slots_[1][(size_t)(bucket + 1)].push_back((int)i);
-    }
+    };
+    for (size_t i = entries.size(); i-- > 0;)
+        if (entries[i].kind == SortEntry::Kind::Follower) addMember(i);
+    for (size_t i = 0; i < entries.size(); ++i)
+        if (entries[i].kind == SortEntry::Kind::Hero) addMember(i);
     items_.clear();
     const int a = v.scrollY / 4;
     int t = 0, u = 0;

@@ -33,8 +33,8 @@ struct SortView {
 
 class DepthSorter {
 public:
-    // Rebuilt every drawn frame. Map events come in list order, then the hero,
-    // then the followers in party order.
+    // Rebuilt every drawn frame. Within a slot map events come in list order,
+    // then the followers from the last to the first, then the hero.
     const std::vector<SortItem>& sort(const std::vector<SortEntry>& entries, const SortView& view);
 
 private:

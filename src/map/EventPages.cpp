@@ -27,6 +27,12 @@ bool compare(int kind, int32_t left, int32_t right, int32_t stored) {
     return core::compareValues(kind, left, right);
 }
 
+void endForcedRoute(Character& c) {
+    c.routeActive = false;
+    c.savedRoute = data::MoveRoute{};
+    c.savedIndex = 0;
+}
+
 } // namespace
 
 bool EventPages::conditionsHold(const data::EventPage& page, int number) const {
@@ -76,10 +82,13 @@ void EventPages::apply(Character& c, const data::EventPage& page) {
     c.speed = r.speed;
     c.frequency = r.frequency;
     c.animSpeed = r.animSpeed;
-    if (c.routeActive) {
+    // A forced route that ends by itself runs on, and the new page's route waits
+    // for it; one that repeats would never end, so the new page ends it.
+    if (c.routeActive && !(c.route.routeFlags & 1)) {
         c.savedRoute = r;
         c.savedIndex = 0;
     } else {
+        endForcedRoute(c);
         c.route = r;
         c.routeIndex = 0;
     }
@@ -108,6 +117,10 @@ void EventPages::select(size_t index) {
     c.startRequested = false;
     c.page = page;
     if (page < 0) {
+        // An event without a page (erased, or no page holds) has no route to run.
+        endForcedRoute(c);
+        c.route = data::MoveRoute{};
+        c.routeIndex = 0;
         c.tileGraphic = -1;
         c.graphicFile.clear();
         c.moveType = 0;

@@ -39,11 +39,10 @@ public:
     // its tile set and settings and resets the scroll. False when the map could
     // not be loaded (its message was shown; the caller ends the play).
     bool setUp(int number);
-    // The map's own update, once per frame: shake and zoom, the frame counter.
-    void update(int frameStep, int tileSize) {
-        effects.update(frameStep, tileSize);
-        frameCounter = (frameCounter + 1) % 2400000;
-    }
+    // The map's own update, once per frame, in two parts around the events: the
+    // shake and the zoom advance before them, the frame counter after them.
+    void updateEffects(int frameStep, int tileSize) { effects.update(frameStep, tileSize); }
+    void advanceFrameCounter() { frameCounter = (frameCounter + 1) % 2400000; }
 
     // The tile commands. Numbers outside the lists change nothing.
     void setTileAttribute(int tile, int32_t attribute);

@@ -36,27 +36,27 @@ void Movement::moved(Character& c, int d, int dx, int dy) {
     c.stepped = true;
 }
 
-bool Movement::stepOrthogonal(Character& c, int d) {
-    if (!pass.canPass(c, c.x, c.y, d)) return false;
+bool Movement::stepOrthogonal(Character& c, int d, Blockers who) {
+    if (!pass.canPass(c, c.x, c.y, d, who)) return false;
     moved(c, d, stepDx(d, c.stepSize), stepDy(d, c.stepSize));
     return true;
 }
 
-bool Movement::stepDiagonal(Character& c, int d) {
+bool Movement::stepDiagonal(Character& c, int d, Blockers who) {
     const int h = (d == 1 || d == 7) ? 4 : 6, v = (d == 1 || d == 3) ? 2 : 8;
     const int dx = stepDx(d, c.stepSize), dy = stepDy(d, c.stepSize);
-    if (pass.canPass(c, c.x, c.y, v) && pass.canPass(c, c.x, c.y + dy, h) && pass.canPass(c, c.x, c.y, h) &&
-        pass.canPass(c, c.x + dx, c.y, v)) {
+    if (pass.canPass(c, c.x, c.y, v, who) && pass.canPass(c, c.x, c.y + dy, h, who) &&
+        pass.canPass(c, c.x, c.y, h, who) && pass.canPass(c, c.x + dx, c.y, v, who)) {
         moved(c, d, dx, dy);
         return true;
     }
     // A blocked diagonal may slide along one free axis, vertical first.
     if (!c.slideOnDiagonal && !c.routeSlide) return false;
-    if (pass.canPass(c, c.x, c.y, v)) {
+    if (pass.canPass(c, c.x, c.y, v, who)) {
         moved(c, v, 0, dy);
         return true;
     }
-    if (pass.canPass(c, c.x, c.y, h)) {
+    if (pass.canPass(c, c.x, c.y, h, who)) {
         moved(c, h, dx, 0);
         return true;
     }
@@ -71,7 +71,13 @@ bool Movement::step(Character& c, int d, bool turn, bool touch) {
             onEventTouch(c, c.x + stepDx(d, c.stepSize), c.y + stepDy(d, c.stepSize));
     }
     if (turn) c.face(d);
-    return isDiagonal(d) ? stepDiagonal(c, d) : stepOrthogonal(c, d);
+    return isDiagonal(d) ? stepDiagonal(c, d, Blockers::All) : stepOrthogonal(c, d, Blockers::All);
+}
+
+bool Movement::stepAlongTrail(Character& follower, int d) {
+    if (d < 1 || d > 9 || d == 5) return false;
+    follower.face(d);
+    return isDiagonal(d) ? stepDiagonal(follower, d, Blockers::Trail) : stepOrthogonal(follower, d, Blockers::Trail);
 }
 
 void Movement::faceHero(Character& c) {

@@ -20,6 +20,9 @@ public:
     // One step; with `turn` the character faces d first (even when blocked).
     // `touch` asks for the event-touch check of the step's destination. True when it moved.
     bool step(Character& c, int d, bool turn, bool touch = false);
+    // A follower's step along the hero's trail (turning first): only the tiles
+    // and the events that would stop the hero stand in its way.
+    bool stepAlongTrail(Character& follower, int d);
     // Facing rules toward and away from the hero (the shorter way on looping maps).
     void faceHero(Character& c);
     void faceAwayFromHero(Character& c);
@@ -45,8 +48,8 @@ public:
     std::function<void(Character&, int x, int y)> onEventTouch;
 
 private:
-    bool stepOrthogonal(Character& c, int d);
-    bool stepDiagonal(Character& c, int d);
+    bool stepOrthogonal(Character& c, int d, Blockers who);
+    bool stepDiagonal(Character& c, int d, Blockers who);
     void moved(Character& c, int d, int dx, int dy);
 
     const GameMap& map_;

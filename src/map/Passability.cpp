@@ -70,25 +70,26 @@ bool Passability::tileAllows(int x, int y, int d, int s) const {
     return true;
 }
 
-bool Passability::blockedByCharacters(const Character& c, int x2, int y2) const {
+bool Passability::blockedByCharacters(const Character& c, int x2, int y2, Blockers who) const {
     const int w2 = 2 * map_.data.width;
     auto beside = [&](int ox) {
         const int dx = shortestDelta(ox, x2, w2, true);
         return dx >= -1 && dx <= 1;
     };
+    const bool asHero = c.isHero || who == Blockers::Trail;
     for (const Character& e : cast_.events) {
         if (e.id == c.id || e.passThrough) continue;
-        // The hero walks through events that show nothing.
-        if (c.isHero && !e.hasGraphic()) continue;
+        // The hero (and whoever retraces its trail) walks through events that show nothing.
+        if (asHero && !e.hasGraphic()) continue;
         if (beside(e.x) && (e.y == y2 || (e.fullHeight && e.y == y2 + 1))) return true;
     }
-    if (c.isHero) return false;
+    if (asHero) return false;
     const Character& h = cast_.hero;
     if (h.passThrough || !c.hasGraphic()) return false;
     return beside(h.x) && (y2 == h.y || (h.fullHeight && y2 == h.y - 1));
 }
 
-bool Passability::passOnce(const Character& c, int x, int y, int x2, int y2, int d) const {
+bool Passability::passOnce(const Character& c, int x, int y, int x2, int y2, int d, Blockers who) const {
     const int w2 = 2 * map_.data.width, h2 = 2 * map_.data.height;
     const int below = (c.fullHeight && !rules_.fullTileMoves) ? 1 : 0;
     if (!map_.loopHorizontal && !(x2 >= 0 && x2 < w2 - 1)) return false;
@@ -97,14 +98,14 @@ bool Passability::passOnce(const Character& c, int x, int y, int x2, int y2, int
     if (map_.loopVertical) y2 = wrapIndex(y2, h2);
     if (c.passThrough) return true;
     if (!tileAllows(x, y, d, c.stepSize) || !tileAllows(x2, y2, opposite(d), c.stepSize)) return false;
-    return !blockedByCharacters(c, x2, y2);
+    return !blockedByCharacters(c, x2, y2, who);
 }
 
-bool Passability::canPass(const Character& c, int x, int y, int d) const {
+bool Passability::canPass(const Character& c, int x, int y, int d, Blockers who) const {
     const int x2 = x + stepDx(d, c.stepSize), y2 = y + stepDy(d, c.stepSize);
-    if (!passOnce(c, x, y, x2, y2, d)) return false;
+    if (!passOnce(c, x, y, x2, y2, d, who)) return false;
     // A full-height character in half-tile steps also needs its upper half row free.
-    if (c.fullHeight && !rules_.fullTileMoves) return passOnce(c, x, y - 1, x2, y2 - 1, d);
+    if (c.fullHeight && !rules_.fullTileMoves) return passOnce(c, x, y - 1, x2, y2 - 1, d, who);
     return true;
 }
 

@@ -9,6 +9,11 @@ namespace map {
 class Characters;
 class GameMap;
 
+// Who may stand in a step's way. A follower retracing the hero's trail goes
+// where the hero went: neither the hero, nor the other followers, nor an event
+// the hero walks through stops it; the tiles still do.
+enum class Blockers { All, Trail };
+
 class Passability {
 public:
     Passability(const GameMap& map, const Characters& cast, const MoveRules& rules)
@@ -18,7 +23,7 @@ public:
     // step size s: the footprint row y + 1, columns x and x + 1.
     bool tileAllows(int x, int y, int d, int s) const;
     // One step of `c` from (x, y) in direction d.
-    bool canPass(const Character& c, int x, int y, int d) const;
+    bool canPass(const Character& c, int x, int y, int d, Blockers who = Blockers::All) const;
     // Standing at (x, y): the map edge, fully blocked tiles, quarter bits and
     // characters, as a jump's landing square is tested.
     bool canStand(const Character& c, int x, int y) const;
@@ -32,8 +37,8 @@ public:
 
 private:
     // Steps 1 to 5 of the test, from (x, y) to (x2, y2) (d is 0 when standing).
-    bool passOnce(const Character& c, int x, int y, int x2, int y2, int d) const;
-    bool blockedByCharacters(const Character& c, int x2, int y2) const;
+    bool passOnce(const Character& c, int x, int y, int x2, int y2, int d, Blockers who = Blockers::All) const;
+    bool blockedByCharacters(const Character& c, int x2, int y2, Blockers who) const;
 
     const GameMap& map_;
     const Characters& cast_;

@@ -152,7 +152,7 @@ void World::updateFollowers(const PartyFrame& frame) {
         f.shadow = shadow == -1 ? h.shadow : shadow < -1 ? 255 : (uint8_t)shadow;
         if (h.stepped && frame.followersActive) {
             const int d = cast.copyMode ? cast.latestDirection : cast.trailAt(spacing * (i + 1));
-            if (d != 0) movement.step(f, d, true);
+            if (d != 0) movement.stepAlongTrail(f, d);
         }
         motion(f);
         wrap(f, false);

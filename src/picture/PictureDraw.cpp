@@ -25,7 +25,7 @@ kit::BlendMode blendOf(int32_t type) {
 
 int screenInt(int64_t v) { return (int)std::clamp<int64_t>(v, INT_MIN / 4, INT_MAX / 4); }
 
-int channel(int base, int64_t factor) { return (int)(base * std::clamp<int64_t>(factor, 0, 255) / 255); }
+int bright(int64_t v) { return (int)std::clamp<int64_t>(v, 0, 255); }
 
 } // namespace
 
@@ -131,11 +131,14 @@ void Pictures::drawOne(const Picture& p, const kit::Rgb& base, std::optional<tex
     // An opaque picture of the plain type needs no blending; a fading one always does.
     const bool opaque = !p.erasing && v.blend == 0 && opacity >= 255;
     g.setBlend(opaque ? kit::BlendMode::None : blendOf(v.blend), opacity);
-    g.setDrawBright(channel(base.r, 255 + tint[0]), channel(base.g, 255 + tint[1]), channel(base.b, 255 + tint[2]));
+    // The picture's own tint sets the brightness, in place of the screen tone's:
+    // a picture inside the map view (a lamp on a night map) keeps its colours.
+    // The tone's brightness is in force again for what the map view draws next.
+    g.setDrawBright(bright(255LL + tint[0]), bright(255LL + tint[1]), bright(255LL + tint[2]));
     paint();
     if (tint[0] > 0 || tint[1] > 0 || tint[2] > 0) {
         g.setBlend(kit::BlendMode::Add, opacity);
-        g.setDrawBright(channel(base.r, tint[0]), channel(base.g, tint[1]), channel(base.b, tint[2]));
+        g.setDrawBright(bright(tint[0]), bright(tint[1]), bright(tint[2]));
         paint();
     }
     g.setBlend(kit::BlendMode::None, 255);

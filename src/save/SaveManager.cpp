@@ -4,6 +4,7 @@
 #include "core/Text.h"
 #include "data/MaskedContainer.h"
 #include "event/VariableStore.h"
+#include "kit/Encoding.h"
 #include "kit/UserFiles.h"
 #include "save/SaveFormat.h"
 
@@ -83,14 +84,18 @@ bool SaveManager::saveGame(int n, bool refresh, std::string_view base) {
             errors_.errorLocationLine(), "");
     const std::vector<uint8_t> image = data::writeContainer(data::FileKind::Save, body, host_.timeSeed());
 
-    kit::GameFolder& folder = files_.writable();
-    folder.makeFolder("Save");
-    const int64_t free = folder.freeBytes();
+    // A Save folder the game folder refuses moves the saves to the user's folder.
+    files_.makeFolder("Save");
+    const int64_t free = files_.writable().freeBytes();
     if (free >= 0 && free < (int64_t)image.size() - (int64_t)kSlack)
         errors_.showErrorScreen(core::sjis("システムエラー：ハードディスク容量が足りませんでした"),
                                 core::sjis("不要なデータを削除して、ファイル容量を増やしてください"), "");
     // Slot 0 goes straight to its own name: the file is replaced as a whole or not at all.
-    if (!folder.writeAll(fileName(n, base), image.data(), image.size())) return false;
+    const std::string name = fileName(n, base);
+    if (!files_.writeAll(name, image.data(), image.size())) {
+        reportUnsaved(name);
+        return false;
+    }
     if (n > 0) {
         s.upToDate = true;
         s.broken = false;
@@ -102,6 +107,15 @@ void SaveManager::resetSnapshot(int n) {
     Slot& s = slot(n);
     s.data = SaveData{};
     host_.freshSnapshot(s.data);
+}
+
+void SaveManager::reportUnsaved(const std::string& name) {
+    // The player must not walk away believing the game was saved.
+    std::fprintf(stderr, "Game: the game was not saved: %s could not be written in %s\n",
+                 kit::cp932ToUtf8(name).c_str(), files_.writable().root().c_str());
+    if (host_.testPlay())
+        errors_.showErrorScreen(core::sjis("セーブデータを書き込めませんでした"), name,
+                                kit::utf8ToCp932(files_.writable().root()));
 }
 
 void SaveManager::reportBroken(int n) {
@@ -155,9 +169,9 @@ bool SaveManager::loadGame(int n, bool apply, bool replayOnly, std::string_view 
         reportBroken(n);
         return false;
     }
+    // A changed byte makes a broken slot like any other damage: the game goes on.
     if (!data::verifyBody(data::FileKind::Save, image, r.pos())) {
-        errors_.showErrorScreen(data::checksumMessage(name), "", "");
-        errors_.requestExit(1);
+        reportBroken(n);
         return false;
     }
     loaded.engine.snapshotLoaded = 1;
@@ -170,14 +184,16 @@ bool SaveManager::loadGame(int n, bool apply, bool replayOnly, std::string_view 
         return true;
     }
     if (!apply) return true;
-    s.upToDate = false;
-    host_.resume(s.data, n);
+    // A save without the changeable database (one made by writing a single value
+    // into a missing slot) cannot be resumed; the running game stays.
     if (s.data.changeable.typeCount() == 0) {
         errors_.showErrorScreen(
             core::sjis("可変DB情報が保存されていないセーブデータを読み込みました、ロード処理中断"),
             errors_.errorLocationLine(), "");
         return false;
     }
+    s.upToDate = false;
+    host_.resume(s.data, n);
     return true;
 }
 

@@ -4,7 +4,9 @@
 // reads and writes of single values inside a save. Slot n above 0 is the file
 // "Save\SaveData" + n (two digits at least) + ".sav"; slot 0 is the file a
 // script names. Files are replaced only once the new contents are safely on
-// disk, so a failed save never costs the previous one.
+// disk, so a failed save never costs the previous one, and a save that cannot
+// be written is said (standard error, and the error screen in test play). A
+// damaged file, whatever the damage, is a broken slot: reported, never fatal.
 #include "save/SaveData.h"
 
 #include <cstdint>
@@ -80,6 +82,7 @@ private:
     Slot& slot(int n);
     void resetSnapshot(int slot);
     void reportBroken(int slot);
+    void reportUnsaved(const std::string& name);
     // Reads or writes one value of a snapshot through the snapshot store.
     template <typename F>
     auto withStore(SaveData& save, F f);

@@ -40,16 +40,52 @@ std::optional<std::string> missingFolder(const std::string& option, const std::s
     return option + " " + path + ": the folder '" + folder.string() + "' does not exist";
 }
 
+// The positional words: at most one mode word and at most one game folder, in
+// either order.
+std::optional<std::string> sortPositional(const std::vector<std::string>& words, CommandLine* cl,
+                                          std::string* gameArgument) {
+    for (const std::string& w : words) {
+        if (w == "Test_Of_Main") {
+            if (cl->testMode) return "\"Test_Of_Main\" is given twice";
+            cl->testMode = true;
+        } else if (!gameArgument->empty()) {
+            return "one game folder at most: '" + *gameArgument + "' and '" + w + "'";
+        } else if (w.empty()) {
+            return "the game folder is an empty word";
+        } else {
+            *gameArgument = w;
+        }
+    }
+    return std::nullopt;
+}
+
 } // namespace
+
+std::optional<std::string> gameFolderOf(const std::string& argument, std::string* why) {
+    namespace fs = std::filesystem;
+    const fs::path path(argument);
+    std::error_code ec;
+    if (!fs::exists(path, ec) || fs::is_directory(path, ec)) return argument;  // a missing folder is named later
+    std::string name = path.filename().string();
+    for (char& c : name)
+        if (c >= 'A' && c <= 'Z') c = (char)(c + 32);
+    if (name == "game.dat") return path.has_parent_path() ? path.parent_path().string() : std::string(".");
+    *why = "'" + argument + "' is a file; give the game folder (where Game.dat is) or its Game.dat";
+    return std::nullopt;
+}
 
 std::optional<CommandLine> parseCommandLine(int argc, char** argv, std::string* message, int* status) {
     CommandLine cl;
     std::vector<std::string> positional;
     std::vector<std::string> shots;
     std::string time;
-    CLI::App app{"Plays a game folder: Game [Test_Of_Main] [options]", "Game"};
-    app.add_option("mode", positional, "\"Test_Of_Main\" selects test play");
-    app.add_option("--game", cl.kit.gameFolder, "game folder (default: the current folder)");
+    std::string gameOption;
+    CLI::App app{"Plays a game folder: Game [GAME] [Test_Of_Main] [options]", "Game"};
+    app.add_option("GAME", positional,
+                   "the game folder (where Game.dat is) or its Game.dat, default: the current folder; "
+                   "\"Test_Of_Main\" selects test play");
+    app.add_option("--game", gameOption, "the game folder, as GAME");
+    app.set_version_flag("--version", std::string("Game ") + GAME_VERSION);
     app.add_flag("--headless", cl.kit.headless, "no window: virtual clock, scripted input");
     std::string frames;
     app.add_option("--frames", frames, "run this many frames, then end normally");
@@ -63,10 +99,16 @@ std::optional<CommandLine> parseCommandLine(int argc, char** argv, std::string* 
     app.add_option("--record-replay", cl.recordReplayPath, "write the replay log of the run at exit");
     app.add_option("--replay", cl.replayPath, "play a recorded replay log from the start of the game");
     app.add_option("--audio-dump", cl.kit.audioDumpPath, "write every mixed sample as a WAV file (headless)");
+    app.add_flag("--check", cl.check, "check the game folder (DIR, else --game) and report what will fail; play nothing");
+    app.add_flag("--json", cl.checkJson, "with --check: the report as JSON");
     try {
         app.parse(argc, argv);
     } catch (const CLI::CallForHelp&) {
         *message = app.help();
+        *status = 0;
+        return std::nullopt;
+    } catch (const CLI::CallForVersion& e) {
+        *message = e.what();
         *status = 0;
         return std::nullopt;
     } catch (const CLI::ParseError& e) {
@@ -79,8 +121,18 @@ std::optional<CommandLine> parseCommandLine(int argc, char** argv, std::string* 
         *status = 2;
         return std::nullopt;
     };
-    if (positional.size() > 1) return fail("only one mode word is allowed (\"Test_Of_Main\")");
-    cl.testMode = positional.size() == 1 && positional[0] == "Test_Of_Main";
+    if (cl.checkJson && !cl.check) return fail("--json needs --check");
+    std::string gameArgument;
+    if (auto why = sortPositional(positional, &cl, &gameArgument)) return fail(*why);
+    if (!gameArgument.empty() && !gameOption.empty())
+        return fail("give the game folder once: '" + gameArgument + "' or --game " + gameOption);
+    if (gameArgument.empty()) gameArgument = gameOption;
+    if (!gameArgument.empty()) {
+        std::string why;
+        auto folder = gameFolderOf(gameArgument, &why);
+        if (!folder) return fail(why);
+        cl.kit.gameFolder = *folder;
+    }
     if (!frames.empty()) {
         const auto n = positiveWholeNumber(frames);
         if (!n) return fail("--frames wants a whole number from 1 to 2147483647, got '" + frames + "'");

@@ -30,6 +30,13 @@ void ErrorScreen::requestExit(int status) {
     session_.runState = core::kQuit;
 }
 
+void ErrorScreen::testPlayNote(std::string_view message, std::string_view location) {
+    if (!session_.testMode) return;
+    const std::string line = std::string(message) + "  " + std::string(location);
+    kit_.log(line + "\n");
+    std::fprintf(stderr, "Game: %s\n", kit::cp932ToUtf8(line).c_str());
+}
+
 void ErrorScreen::showErrorScreen(std::string_view message, std::string_view location, std::string_view detail) {
     ErrorRecord r{kit_.framesDone(), kit::cp932ToUtf8(message), kit::cp932ToUtf8(location), kit::cp932ToUtf8(detail)};
     records_.push_back(r);

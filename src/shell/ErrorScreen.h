@@ -48,6 +48,7 @@ public:
     std::string errorLocationLine() const override;
     void publishLocation(int mapEvent, int commonEvent, int line) override;
     void requestExit(int status) override;
+    void testPlayNote(std::string_view message, std::string_view location) override;
 
     const std::vector<ErrorRecord>& records() const { return records_; }
     // The font size the screen restores when it closes: the game's default font

@@ -80,13 +80,16 @@ void Runtime::wireMapStages() {
         // Pages and parallel common events follow the values written since the last refresh.
         if (eventContext.conditionsDirty) events.refreshConditions();
         world.camera.update();
+        // The shake and the zoom advance before the events, so a shake or zoom
+        // started by a parallel script shows its first step in the next frame.
+        world.map.updateEffects(session.frameStep, session.tileSize);
         // Event by event: its update, then its parallel interpreter.
         for (size_t i = 0; i < world.cast.events.size() && !session.frameInterrupted; ++i) {
             world.updateEvent(i, eventsMayMove());
             if (!world.fading(i)) events.runMapEventParallel(i);
         }
         events.runParallelCommons();
-        world.map.update(session.frameStep, session.tileSize);
+        world.map.advanceFrameCounter();
     });
     stages.set(UpdateStage::Characters, [this] {
         if (world.map.loaded) world.updateParty(partyFrame());

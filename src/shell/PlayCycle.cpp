@@ -29,12 +29,12 @@ void Runtime::setUpPlayCycle() {
     // A return to title starts from the files again.
     if (!firstPlayCycle_ && mustEnd(data::loadDatabases(databases, kit, errors))) return endForMissingData();
     ++playCycles;
-    if (session.testMode) status.infoMode = 1;  // test play starts with the rate line
     session.drawSuspended = false;
     session.mapShown = true;
+    // The old interpreters go first: one dropped with an open text entry marks it cancelled.
+    events.reset();
     gameState.reset(session);
     sound->countLists();
-    events.reset();
     variables.reset((int)commonEvents.size());
     // The game's initial text for scripts goes to the first string variable.
     variables.stringVariables.assign(1, gameInfo.text(data::GameInfo::FirstSystemString));

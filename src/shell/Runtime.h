@@ -147,10 +147,11 @@ public:
     // The fixed keys and the status line; the overlay's view of what is loaded.
     StatusLine status;
     RuntimeCensus census{world.view, pictures, sound};
+    // Font files beside the game and in Data\ become usable by family name for the run.
+    static void registerFonts(kit::Kit& kit);
     int playCycles = 0;  // play cycles set up so far (a return to title adds one)
 
 private:
-    void registerFonts();
     // Packed game data: the archives that stand in for Data\ and its folders, opened with Game.dat's key.
     void openArchives();
     // A data file went missing during a play cycle's set-up: the program ends.

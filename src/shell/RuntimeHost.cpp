@@ -14,8 +14,11 @@ int RuntimeHost::mouseY() const { return rt_.input.mouseY; }
 
 void RuntimeHost::moveMouse(int x, int y) {
     // The kit places the pointer in back-buffer pixels and scales them onto the
-    // window itself, whatever its size.
-    rt_.kit.setMousePos(x, y);
+    // window itself, whatever its size; x and y are game pixels, as the reading
+    // gives them (half the screen's in 16-pixel games).
+    const double m = rt_.kit.windowMagnification();
+    rt_.kit.setMousePos(core::InputState::devicePosition(x, rt_.session.tileSize, m),
+                        core::InputState::devicePosition(y, rt_.session.tileSize, m));
     rt_.input.mouseX = x;
     rt_.input.mouseY = y;
 }

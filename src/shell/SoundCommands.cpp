@@ -44,7 +44,7 @@ bool soundCommand(event::Interpreter& in, const data::EventCommand& c, audio::So
         number = sound.playSoundByName(plainText(in, messages, c.text(0)), channel, fade, loopStart, volume, frequency);
         if (number == -10) return true;
     }
-    const int32_t start = c.ints.size() >= 5 ? in.readInt(c.arg(4)) : 0;
+    const int32_t start = c.argCount() >= 5 ? in.readInt(c.arg(4)) : 0;
     if (operation == 0 && number != -2) sound.playSound(channel, number, fade, start);
     else if (operation == 1 && number != -2) sound.loadEntry(channel, number);
     else if (operation == 2) sound.releaseEntry(channel, number);
@@ -85,6 +85,21 @@ void installSoundCommands(event::CommandTable& table, SoundPlayerSlot& sound, au
 
 void WindowEffects::playSoundEffect(int entry) {
     if (sound_) sound_->playSound(audio::kSe, entry, 0, 0);
+}
+
+std::optional<SoundCommandFile> soundCommandFile(const data::EventCommand& c) {
+    const int32_t word = c.arg(1);
+    if (c.code() != 140 || ((word >> 24) & 15) != 2) return std::nullopt;
+    return SoundCommandFile{c.text(0), (word >> 4) & 15};
+}
+
+std::string soundFileOfText(std::string_view text) {
+    std::string out;
+    for (char ch : text) {
+        if (ch == '\n') break;
+        if (ch != '\r') out += ch;
+    }
+    return out;
 }
 
 } // namespace shell

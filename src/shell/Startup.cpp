@@ -5,10 +5,11 @@
 #include "shell/Runtime.h"
 
 #include <algorithm>
+#include <cstdio>
 
 namespace shell {
 
-void Runtime::registerFonts() {
+void Runtime::registerFonts(kit::Kit& kit) {
     // Font files beside the game, then in Data\, usable by family name for the run.
     for (const char* folder : {"", "Data"})
         for (const char* pattern : {"*.ttf", "*.ttc"})
@@ -21,12 +22,18 @@ void Runtime::registerFonts() {
 
 bool Runtime::startUp() {
     kit.setLogEnabled(session.testMode);
+    // Test play starts with the rate line; after that only F8 changes it (a return to title keeps it).
+    if (session.testMode) status.infoMode = 1;
     kit.log(core::sjis("Main 初期化開始\n"));
-    registerFonts();
+    registerFonts(kit);
     kit.log(core::sjis("フォント読み込み完了\n"));
 
     // Game.dat comes first: a missing or damaged one ends the program before any window.
-    if (gameInfo.load(kit) != data::GameInfo::LoadResult::Ok) {
+    const data::GameInfo::LoadResult gameDat = gameInfo.load(kit);
+    if (gameDat == data::GameInfo::LoadResult::Missing)
+        std::fprintf(stderr, "Game: no Game.dat in %s\nGive the game folder: Game /path/to/game (or --game /path/to/game)\n",
+                     kit.folder().root().c_str());
+    if (gameDat != data::GameInfo::LoadResult::Ok) {
         kit.fonts().unregisterFontFiles();
         exitStatus = kExitDataError;
         return false;
@@ -82,11 +89,17 @@ bool Runtime::startUp() {
     }
     kit.setWindowTitle(gameInfo.title());
     kit.setFrameStep(session.frameStep);
-    // The MIDI library refuses without a SoundFont: MIDI music is then off for the run.
+    // The MIDI library refuses without a SoundFont: MIDI music is then off for
+    // the run, and the player is told so once.
+    std::string noMidi;
     if (gameInfo.option(data::GameInfo::MidiFlag) == 1 &&
-        midi.openDevice(gameInfo.option(data::GameInfo::MidiDevice) != 0 ? -1000 : -1) != 0) {
+        midi.openDevice(gameInfo.option(data::GameInfo::MidiDevice) != 0 ? -1000 : -1, &noMidi) != 0) {
         session.midiAvailable = false;
         midi.close();
+        kit.messageBox(core::sjis("エラー"),
+                       core::formatText("MIDIシンセサイザーまたはSoundFontが見つかりませんでした。\n%s\n\n"
+                                        "MIDI再生なしで起動します。",
+                                        {noMidi}));
     }
     launcher.write(kit.userFiles(), 0, launcher.softModeFlag, 0);
     openArchives();

@@ -26,17 +26,23 @@ void IconTable::add(kit::Kit& kit, const std::string& fileName) {
     icons_[(size_t)n] = g;
 }
 
-void IconTable::load(kit::Kit& kit) {
-    release(kit.graphics());
+std::vector<std::string> IconTable::fileNames(kit::Kit& kit) {
+    std::vector<std::string> names;
     const std::string list = "Data\\BasicData\\EncodedIconList.xxxxx";
     if (int f = kit.files().open(list)) {
         while (auto line = kit.files().readLine(f))
-            if (!line->empty()) add(kit, *line);
+            if (!line->empty()) names.push_back(*line);
         kit.files().close(f);
-        return;
+        return names;
     }
     for (const auto& e : kit.files().list("Data\\BasicData", "icon???.png"))
-        if (!e.isFolder) add(kit, e.name);
+        if (!e.isFolder) names.push_back(e.name);
+    return names;
+}
+
+void IconTable::load(kit::Kit& kit) {
+    release(kit.graphics());
+    for (const std::string& name : fileNames(kit)) add(kit, name);
 }
 
 void IconTable::release(kit::Graphics& graphics) {

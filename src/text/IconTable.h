@@ -5,6 +5,7 @@
 // archive), otherwise from the folder. Built once at start-up.
 #include "text/SplitGraphic.h"
 
+#include <string>
 #include <vector>
 
 namespace kit {
@@ -24,6 +25,8 @@ public:
     const SplitGraphic* icon(int number) const;
     int size() const { return (int)icons_.size(); }
 
+    // The icon files the game has, relative to Data\BasicData\ (from the list, else the folder).
+    static std::vector<std::string> fileNames(kit::Kit& kit);
     // The icon number a file name carries in characters 4..6, or -1 when those are not three digits.
     static int numberOf(std::string_view fileName);
 

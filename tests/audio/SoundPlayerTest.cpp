@@ -170,6 +170,133 @@ TEST(SoundPlayer, SoundsNamedByText) {
     EXPECT_NEAR(r.levelAfterFrame(4), level(40), 0.002);
 }
 
+// Music named by file asked for again while it fades out (a stop with a fade,
+// a new map, the same music; or A, B, A within one fade) plays again at once.
+struct AgainCase {
+    const char* name;
+    int channel;
+    std::vector<std::string> before;  // played in turn, each replacing the last over 60 frames
+    bool stopFirst;                    // the last one is stopped over 60 frames first
+    std::string again;
+};
+
+class AskedAgainWhileFading : public ::testing::TestWithParam<AgainCase> {};
+
+TEST_P(AskedAgainWhileFading, PlaysAgain) {
+    const AgainCase& c = GetParam();
+    SoundRig r(lists());
+    writeFiles(r);
+    for (const std::string& name : c.before) {
+        const int n = r.player->playSoundByName(name, c.channel, 60, 0, 100, 100);
+        ASSERT_GE(n, 0);
+        r.player->playSound(c.channel, n, 60, 0);
+        r.frames(10);
+    }
+    if (c.stopFirst) {
+        r.player->playSound(c.channel, -1, 60, 0);
+        r.frames(10);
+        r.player->releaseIdleSounds();  // the party enters a new map
+    }
+    const int n = r.player->playSoundByName(c.again, c.channel, 0, 0, 100, 100);
+    ASSERT_GE(n, 0);
+    r.player->playSound(c.channel, n, 0, 0);
+    r.frames(80);
+    EXPECT_EQ(r.player->currentNumber(c.channel), n);
+    EXPECT_EQ(r.resume[c.channel].fileName, c.again);
+    EXPECT_NEAR(r.levelAfterFrame((int)r.framesMixed() / 735 - 1), level(100), 0.002);
+    // Only the sound playing now is left in the kit.
+    EXPECT_EQ(r.hk.kit->sounds().count(), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Music, AskedAgainWhileFading,
+                         ::testing::Values(AgainCase{"BgmStoppedThenAgain", audio::kBgm, {"BGM\\a.wav"}, true, "BGM\\a.wav"},
+                                           AgainCase{"BgsStoppedThenAgain", audio::kBgs, {"BGS\\wind.wav"}, true, "BGS\\wind.wav"},
+                                           AgainCase{"BgmABA", audio::kBgm, {"BGM\\a.wav", "BGM\\b.wav"}, false, "BGM\\a.wav"}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// Music named by file is asked for again while it plays: the lines left empty
+// (or 0) mean 100, as in a list entry, never silence or 1 Hz.
+TEST(SoundPlayer, MusicAskedAgainTakesZeroAsFull) {
+    struct Case {
+        const char* text;
+        int volume, frequency;
+    } cases[] = {{"BGM\\a.wav\n80\n", 80, 100}, {"BGM\\a.wav\n\n", 100, 100}, {"BGM\\a.wav\n0\n0", 100, 100},
+                 {"BGM\\a.wav\n40\n200", 40, 200}};
+    for (const Case& c : cases) {
+        SoundRig r(lists());
+        writeFiles(r);
+        r.player->playSound(audio::kBgm, r.player->playSoundByName("BGM\\a.wav\n50", audio::kBgm, 0, 0, 100, 100), 0, 0);
+        r.frames(2);
+        ASSERT_EQ(r.player->playSoundByName(c.text, audio::kBgm, 0, 0, 100, 100), -10) << c.text;
+        EXPECT_EQ(r.volume[0], c.volume) << c.text;
+        EXPECT_EQ(r.frequency[0], c.frequency) << c.text;
+        EXPECT_EQ(r.resume[0].frequency, c.frequency) << c.text;
+        const int before = r.player->positionMs(audio::kBgm);
+        r.frames(6);
+        EXPECT_NEAR(r.player->positionMs(audio::kBgm) - before, c.frequency / 100.0 * 6 * 735 * 1000.0 / 44100, 15.0)
+            << c.text;
+        EXPECT_NEAR(r.levelAfterFrame(7), level(c.volume), 0.002) << c.text;
+    }
+}
+
+// A save keeps music named by file by its name (-3 and the resume record), so
+// a later version of the game with longer sound lists resumes the same file.
+TEST(SoundPlayer, MusicNamedByFileIsRememberedByName) {
+    core::SoundResume saved;
+    for (int seAndBgm : {3, 1}) {  // 1: music off, the request still remembered
+        SoundRig r(lists(), seAndBgm);
+        writeFiles(r);
+        const int n = r.player->playSoundByName("BGM\\b.wav\n70", audio::kBgm, 0, 0, 100, 100);
+        r.player->playSound(audio::kBgm, n, 0, 0);
+        EXPECT_EQ(r.player->currentNumber(audio::kBgm), n) << seAndBgm;
+        EXPECT_EQ(r.number[0], -3) << seAndBgm;
+        EXPECT_EQ(r.resume[0].fileName, "BGM\\b.wav") << seAndBgm;
+        EXPECT_EQ(r.resume[0].volume, 70) << seAndBgm;
+        saved = r.resume[0];
+        r.player->playSound(audio::kBgm, 0, 0, 0);  // a list entry is kept by its number
+        EXPECT_EQ(r.number[0], 0) << seAndBgm;
+    }
+    json longer = lists();
+    longer["bgm"].push_back({"BGM\\a.wav"});
+    longer["bgm"].push_back({"BGM\\a.wav"});
+    SoundRig r(longer);
+    writeFiles(r);
+    r.player->resume(audio::kBgm, -3, saved);
+    r.frames(3);
+    EXPECT_EQ(r.player->currentNumber(audio::kBgm), 5);  // the first temporary entry of the longer list
+    EXPECT_EQ(r.player->bgmResume.fileName, "BGM\\b.wav");
+    EXPECT_NEAR(r.levelAfterFrame(2), level(70), 0.002);
+}
+
+// A file that exists but does not decode says so once, instead of playing
+// silence: standard error always, the error screen in test play.
+TEST(SoundPlayer, AFileThatDoesNotDecodeIsReportedOnce) {
+    for (bool testPlay : {false, true}) {
+        SoundRig r(json::parse(R"({"bgm": [["BGM\\bad.mp3"]]})"));
+        r.session.testMode = testPlay;
+        r.file("BGM/bad.mp3", {0xFF, 0xFB, 0x90, 0xC4, 1, 2, 3, 4, 5, 6, 7, 8});
+        r.file("SE/notes.txt", {'h', 'e', 'l', 'l', 'o'});
+        testing::internal::CaptureStderr();
+        for (int i = 0; i < 2; ++i) {
+            r.player->playSound(audio::kBgm, 0, 0, 0);
+            r.player->playSound(audio::kBgm, -1, 0, 0);
+            r.player->playSound(audio::kSe, r.player->playSoundByName("SE\\notes.txt", audio::kSe, 0, 0, 100, 100), 0, 0);
+        }
+        const std::string err = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(r.player->currentNumber(audio::kBgm), -1);
+        size_t lines = 0;  // the decoder libraries may add notes of their own
+        for (size_t at = err.find("Game: "); at != std::string::npos; at = err.find("Game: ", at + 1)) ++lines;
+        EXPECT_EQ(lines, 2u) << err;
+        EXPECT_NE(err.find("Data\\BGM\\bad.mp3 does not play: MP3"), std::string::npos) << err;
+        EXPECT_NE(err.find("Data\\SE\\notes.txt does not play: not a sound format"), std::string::npos) << err;
+        ASSERT_EQ(r.hk.errors.screens().size(), testPlay ? 2u : 0u);
+        if (testPlay) {
+            EXPECT_EQ(r.hk.errors.screens()[0].message, "音声ファイル読み込みエラー");
+            EXPECT_EQ(r.hk.errors.screens()[0].location, "ｻｳﾝﾄﾞ:ﾌｧｲﾙ「Data\\BGM\\bad.mp3」を再生できません\n");
+        }
+    }
+}
+
 TEST(SoundPlayer, MissingFilesShowTheErrorScreenAndPlayGoesOn) {
     SoundRig r(lists());
     writeFiles(r);
@@ -287,6 +414,30 @@ TEST(SoundPlayer, MidiMusicFadesInThroughTheMidiLibrary) {
     r.frames(60);
     EXPECT_FALSE(r.player->bgm.midiFadingOut);
     EXPECT_LT(rms(r.out, 735 * 170, 735 * 180), 0.001);
+}
+
+// MIDI music replaced by sampled music fades out over the fade, whether or not
+// the new file plays.
+TEST(SoundPlayer, MidiReplacedBySampledMusicFadesOut) {
+    for (int next : {1, 2}) {  // a.wav, then a missing file
+        SoundRig r(json::parse(R"({"bgm": [["BGM\\song.mid"], ["BGM\\a.wav", 1], ["BGM\\gone.wav"]]})"));
+        r.file("BGM/song.mid", midiFile(8));
+        r.file("BGM/a.wav", encodeWav(flat(2.0), 44100));
+        ASSERT_EQ(r.midi.openDevice(-1), 0);
+        r.player->playSound(audio::kBgm, 0, 0, 0);
+        r.frames(60);
+        const double full = rms(r.out, 735 * 30, 735 * 60);
+        ASSERT_GT(full, 0.005);
+        r.player->playSound(audio::kBgm, next, 59, 0);  // a one-second fade
+        r.frames(90);
+        EXPECT_EQ(r.player->currentNumber(audio::kBgm), next == 1 ? 1 : -1);
+        // Half way the MIDI music still sounds, softer; after the fade it is gone.
+        const double half = rms(r.out, 735 * 85, 735 * 95);
+        EXPECT_GT(half, full * 0.15) << next;
+        EXPECT_LT(half, full * 0.95) << next;
+        EXPECT_FALSE(r.player->bgm.midiFadingOut);
+        EXPECT_LT(rms(r.out, 735 * 130, 735 * 150), 0.01) << next;  // a.wav plays at volume 1
+    }
 }
 
 TEST(SoundPlayer, SpeechPlaysThroughTheEffectChannel) {

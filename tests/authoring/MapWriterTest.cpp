@@ -20,7 +20,7 @@ std::vector<uint8_t> readFile(const std::filesystem::path& p) {
 
 const char* kDescription = R"({
   "title": "T",
-  "assetsAtRunTime": ["MapChip\\base.png", "MapChip\\water.png"],
+  "assetsAtRunTime": ["MapChip\\base.png", "MapChip\\water.png", "CharaChip\\sign.png"],
   "tileSets": [
     {"name": "野原", "base": "MapChip\\base.png", "autotiles": ["MapChip\\water.png"],
      "baseTiles": 4, "attributes": {"A1": "block", "B2": ["upper", "counter"], "B3": "middle blockUp"},

@@ -1,7 +1,11 @@
 // Calls, texts, the database command, key input and map changes, run by the real player.
+#include "kit/Encoding.h"
 #include "support/GameRun.h"
 
 #include <gtest/gtest.h>
+
+#include <fstream>
+#include <iterator>
 
 using testsupport::GameFolderFixture;
 
@@ -93,6 +97,30 @@ TEST(Commands, ATransferLoadsTheOtherMap) {
     EXPECT_EQ(r.state["map"], 1);
     EXPECT_EQ(r.state["mapData"]["width"], 25);
     EXPECT_EQ(r.state["start"], nlohmann::json::array({1, 3, 4}));
+}
+
+TEST(Commands, ADatabaseCellBeyondTheAddressesIsRefusedAndTestPlaySaysSo) {
+    GameFolderFixture game(nlohmann::json::parse(R"({
+      "title": "Cells",
+      "databases": {"changeable": [{"name": "Flags", "items": ["On"], "entries": [[0]]}]},
+      "commonEvents": [{"name": "Main", "trigger": "autorun", "condition": ["V9", "==", 0], "script": [
+        {"code": "database", "args": [0, 12000, 0, 0, 5]},
+        {"set": "V9", "=": 1}]}]
+    })"));
+    const std::string said = "【DB操作】 タイプ0 データ12000 項目0 は番地にできないため";
+    auto normal = game.run({"--frames", "5"});
+    ASSERT_EQ(normal.exitStatus, 0) << normal.stderrText;
+    EXPECT_EQ(normal.state["variables"][9], 1);
+    EXPECT_EQ(normal.stderrText.find(said), std::string::npos) << normal.stderrText;
+    auto test = game.run({"--frames", "5", "Test_Of_Main"});
+    ASSERT_EQ(test.exitStatus, 0) << test.stderrText;
+    EXPECT_EQ(test.state["variables"][9], 1);
+    EXPECT_EQ(test.state["errors"].size(), 0u);  // play is not stopped
+    EXPECT_EQ(test.state["databases"]["changeable"][0]["entries"], 1);
+    EXPECT_NE(test.stderrText.find(said), std::string::npos) << test.stderrText;
+    std::ifstream f(game.path() + "/Log.txt", std::ios::binary);
+    const std::string log((std::istreambuf_iterator<char>(f)), {});
+    EXPECT_NE(log.find(kit::utf8ToCp932(said)), std::string::npos);
 }
 
 } // namespace

@@ -65,7 +65,8 @@ TEST(FunctionKeys, EveryKeyInTheDemo) {
     EXPECT_GT(s["window"]["magnification"].get<double>(), 1.5);
     EXPECT_EQ(s["statusLine"]["skipKeyPosition"], 0);
     EXPECT_EQ(s["frameSkip"], 0);
-    EXPECT_EQ(s["statusLine"]["infoMode"], 1);  // F8 gave the title, the new play cycle the rates again
+    // Each press of F8 switches: the title at 18, the rates again at 40; the return to title keeps them.
+    EXPECT_EQ(s["statusLine"]["infoMode"], 1);
     EXPECT_NE(s["window"]["title"].get<std::string>().find("[Ev処理時間]="), std::string::npos);
     EXPECT_EQ(s["statusLine"]["screenshots"], nlohmann::json::array({"ScreenShot_2024_0203_09_05_07.png"}));
     EXPECT_TRUE(std::filesystem::exists(game / "ScreenShot_2024_0203_09_05_07.png"));

@@ -199,3 +199,76 @@ TEST(Maps, RoutesMoveCharactersAndParallelPagesFollowTheirPage) {
 }
 
 } // namespace
+
+namespace {
+
+// A guard paces on a repeating route; a scene then switches his page (or erases
+// him) and waits for the routes: the wait must end, else the game hangs.
+TEST(Maps, AWaitForRoutesEndsWhenAPacingGuardChangesPageOrIsErased) {
+    for (const char* change : {R"({"set": "V5", "=": 1})", R"({"erase": 1})"}) {
+        nlohmann::json d = nlohmann::json::parse(R"({
+          "title": "Guard",
+          "options": {"fullTileMoves": true},
+          "maps": [{"number": 0, "width": 20, "height": 15, "events": [
+            {"number": 1, "x": 4, "y": 4, "pages": [{"tile": 0}, {"tile": 0, "conditions": [["V5", "==", 1]]}]}]}],
+          "databases": {"system": [{"name": "Start position", "entries": [[0, 10, 7]]}]},
+          "commonEvents": [{"name": "Scene", "trigger": "autorun", "condition": ["V9", "==", 0], "script": [
+            {"moveRoute": 1, "route": {"commands": ["right", "left"], "repeat": true}},
+            {"wait": 20},
+            "CHANGE",
+            "waitMoves",
+            {"set": "V9", "=": 1}]}]
+        })");
+        d["commonEvents"][0]["script"][2] = nlohmann::json::parse(change);
+        GameFolderFixture game(d);
+        auto r = game.run({"--frames", "60"});
+        ASSERT_EQ(r.exitStatus, 0) << r.stderrText;
+        EXPECT_EQ(r.state["errors"].size(), 0u) << change;
+        EXPECT_EQ(r.state["variables"][9], 1) << change;
+    }
+}
+
+// The map's zoom advances before the parallel scripts of the frame: a zoom that
+// a parallel common event starts shows its first step in the next frame.
+TEST(Maps, TheMapZoomAdvancesBeforeTheParallelScripts) {
+    GameFolderFixture game(nlohmann::json::parse(R"({
+      "title": "Zoom",
+      "commonEvents": [
+        {"name": "Count", "trigger": "parallelAlways", "script": [{"set": "V1", "+=": 1}]},
+        {"name": "Zoom", "trigger": "parallel", "condition": ["V2", "==", 0], "script": [
+          {"code": "effect", "args": [2, 10, 0, 0, 320, 240, 200]},
+          {"set": "V2", "=": "V1"}]}]
+    })"));
+    auto r = game.run({"--frames", "6"});
+    ASSERT_EQ(r.exitStatus, 0) << r.stderrText;
+    const auto& v = r.state["variables"];
+    const int later = v[1].get<int>() - v[2].get<int>();  // frames after the one that started it
+    ASSERT_GT(v[2].get<int>(), 0);
+    ASSERT_LT(later, 10);
+    // 100 to 200 over 10 frames: 10 percent a frame, from the next frame on.
+    EXPECT_EQ(r.state["screen"]["zoom"], 100 + 10 * later);
+}
+
+// Scripts place the pointer where they read it: in a 16-pixel game both are
+// game pixels, half the screen's.
+TEST(Maps, AScriptPlacesThePointerWhereItReadsIt) {
+    for (int tileSize : {16, 32}) {
+        nlohmann::json d = nlohmann::json::parse(R"({
+          "title": "Pointer",
+          "commonEvents": [
+            {"name": "Place", "trigger": "parallel", "condition": ["V1", "==", 0], "script": [
+              {"set": "Sys71", "=": 100}, {"set": "Sys72", "=": 50}, {"set": "V1", "=": 1}]},
+            {"name": "Watch", "trigger": "parallelAlways", "script": [
+              {"set": "V3", "=": "Sys71"}, {"set": "V4", "=": "Sys72"}]}]
+        })");
+        d["options"] = {{"tileSize", tileSize}};
+        GameFolderFixture game(d);
+        auto r = game.run({"--frames", "5"});
+        ASSERT_EQ(r.exitStatus, 0) << r.stderrText;
+        EXPECT_EQ(r.state["variables"][3], 100) << tileSize;
+        EXPECT_EQ(r.state["variables"][4], 50) << tileSize;
+        EXPECT_EQ(r.state["input"]["mouseX"], 100) << tileSize;
+    }
+}
+
+} // namespace

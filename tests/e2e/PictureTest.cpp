@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <fstream>
 
 using testsupport::GameFolderFixture;
@@ -55,7 +56,7 @@ json show(int number, const std::string& file, int x, int y, int length = 0, int
     return {{"code", "picture"}, {"args", {flags, number, length, 1, 1, 1, 255, x, y, 100, 0}}, {"strings", {file}}};
 }
 
-TEST(PicturesInTheGame, LayersSitInTheFrameOrderAndTheToneDarkensOnlyTheMapView) {
+TEST(PicturesInTheGame, LayersSitInTheFrameOrderAndTheToneDarkensOnlyTheMapsOwnDrawing) {
     GameFolderFixture g(game(json::array({show(-100000, "Picture\\red.png", 0, 0), show(-5, "Picture\\green.png", 64, 0),
                                           show(5, "Picture\\white.png", 128, 0),
                                           {{"set", "V1"}, {"=", {{"picture", 5}, {"field", "x"}}}},
@@ -81,9 +82,30 @@ TEST(PicturesInTheGame, LayersSitInTheFrameOrderAndTheToneDarkensOnlyTheMapView)
     EXPECT_EQ(b.at(80, 16), 0xFF00FF00u);   // over them
     EXPECT_EQ(b.at(144, 16), 0xFFFFFFFFu);  // over the map
     EXPECT_EQ(b.at(300, 300), 0xFF0000FFu);
-    EXPECT_EQ(a.at(80, 16), 0xFF000000u);   // the map view is toned, pictures below 0 with it
+    EXPECT_EQ(a.at(80, 16), 0xFF00FF00u);   // pictures below 0 keep their colours in the toned map view
     EXPECT_EQ(a.at(300, 300), 0xFF000000u);
     EXPECT_EQ(a.at(144, 16), 0xFFFFFFFFu);  // pictures 0 and above are not
+}
+
+// A damaged picture file is refused at once and the game goes on: the picture
+// beside it is shown.
+TEST(PicturesInTheGame, ADamagedPictureFileIsRefusedAtOnce) {
+    GameFolderFixture g(game(json::array({show(1, "Picture\\damaged.png", 0, 0), show(2, "Picture\\red.png", 64, 0)})));
+    writeSolid(g, "MapChip/blue.png", 32, 32, 0xFF0000FFu);
+    writeSolid(g, "Picture/red.png", 32, 32, 0xFFFF0000u);
+    const auto damaged = testsupport::pngWithRunawayChunk();
+    g.dir().write("game/Data/Picture/damaged.png", std::string(damaged.begin(), damaged.end()));
+    const std::string shot = g.dir().str() + "/shot.png";
+    const auto start = std::chrono::steady_clock::now();
+    auto r = g.run({"--frames", "10", "--screenshot", "10:" + shot});
+    const auto took = std::chrono::steady_clock::now() - start;
+    ASSERT_EQ(r.exitStatus, 0) << r.stderrText;
+    // The whole run, a sanitizer build on a busy machine included; reading bytes
+    // that are not there took minutes.
+    EXPECT_LT(took, std::chrono::seconds(60));
+    Shot s(shot);
+    EXPECT_EQ(s.at(16, 16), 0xFF0000FFu);  // the map where the damaged picture would be
+    EXPECT_EQ(s.at(80, 16), 0xFFFF0000u);
 }
 
 // The effect command reaches the pictures in its number range, and only those.

@@ -8,8 +8,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 
 using testsupport::GameFolderFixture;
 using nlohmann::json;
@@ -66,17 +68,25 @@ TEST(SavesInTheGame, ALoadPutsBackVariablesPicturesAndTheDatabaseAndStopsTheEven
     EXPECT_EQ(r.state["pictures"][0]["number"], 5);
 }
 
-TEST(SavesInTheGame, ASaveWrittenByOneRunIsResumedByTheNext) {
-    // The first run finds no save (SV 24 of slot 2 reads 0), sets its values and
-    // saves; the next one finds it and loads it.
-    SaveGame g((json::array(
+namespace {
+
+// The first run finds no save (SV 24 of slot 2 reads 0), sets its values and
+// saves; the next one finds it and loads it.
+json saveOnceThenResume() {
+    return json::array(
         {{{"code", "readSave"}, {"args", {2000004, 2, 9000024}}},
          {{"if", {"Sys25", "!=", 0}},
           {"then", {{{"set", "V100"}, {"=", 1}}}},
           {"else",
            {{{"if", {"V4", "==", 1}}, {"then", {loadFrom(2)}},
              {"else", {{{"set", "V1"}, {"=", 42}}, {{"set", "V2"}, {"=", 7}}, saveTo(2),
-                       {{"set", "V100"}, {"=", 1}}}}}}}}})));
+                       {{"set", "V100"}, {"=", 1}}}}}}}}});
+}
+
+} // namespace
+
+TEST(SavesInTheGame, ASaveWrittenByOneRunIsResumedByTheNext) {
+    SaveGame g(saveOnceThenResume());
     auto first = g.run({"--frames", "5"});
     ASSERT_EQ(first.exitStatus, 0) << first.stderrText;
     EXPECT_EQ(first.state["variables"][4], 0);
@@ -181,4 +191,77 @@ TEST(SavesInTheDemo, TheTitleShowsTheSavedCoinsAndContinuesTheSavedGame) {
     EXPECT_EQ(next.state["hero"], first.state["hero"]);
     EXPECT_EQ(next.state["screen"]["tone"], first.state["screen"]["tone"]);
     EXPECT_TRUE(next.state["pictures"].empty());
+}
+
+TEST(SavesInTheGame, ADamagedSaveAndASlotOfOneValueLeaveTheGameRunning) {
+    // Slot 1 was changed after it was written (its checksum disagrees); slot 7
+    // is made by writing one value (no changeable database in it).
+    SaveGame g((json::array({{{"code", "readSave"}, {"args", {2000004, 1, 9000024}}},
+                             {{"set", "V1"}, {"=", 5}},
+                             {{"code", "writeSave"}, {"args", {2000001, 7, 2000001}}},
+                             loadFrom(7),
+                             {{"set", "V5"}, {"=", 9}},
+                             {{"set", "V100"}, {"=", 1}}})));
+    std::filesystem::create_directories(g.path() + "/Save");
+    save::SaveData s;
+    s.changeable.types.resize(1);
+    writeSaveFile(g.path() + "/Save/SaveData01.sav", s);
+    {
+        std::fstream f(g.path() + "/Save/SaveData01.sav", std::ios::in | std::ios::out | std::ios::binary);
+        f.seekg(2);
+        const char checksum = (char)(f.get() ^ 0x40);
+        f.seekp(2);
+        f.put(checksum);
+    }
+    auto r = g.run({"--frames", "10"});
+    ASSERT_EQ(r.exitStatus, 0) << r.stderrText;
+    EXPECT_EQ(r.state["frame"], 10);
+    EXPECT_EQ(r.state["variables"][4], 0);
+    EXPECT_EQ(r.state["variables"][5], 9);
+    EXPECT_EQ(r.state["systemVariables"][25], 0);
+    ASSERT_EQ(r.state["errors"].size(), 2u) << r.state["errors"].dump();
+    EXPECT_EQ(r.state["errors"][0]["message"], "セーブデータ01が破損しています 0秒");
+    EXPECT_EQ(r.state["errors"][1]["message"], "可変DB情報が保存されていないセーブデータを読み込みました、ロード処理中断");
+}
+
+namespace {
+
+// An environment variable for the runs of one test.
+class ScopedEnv {
+public:
+    ScopedEnv(const char* name, const std::string& value) : name_(name) {
+        if (const char* old = std::getenv(name)) old_ = old;
+        ::setenv(name, value.c_str(), 1);
+    }
+    ~ScopedEnv() {
+        if (old_) ::setenv(name_, old_->c_str(), 1);
+        else ::unsetenv(name_);
+    }
+
+private:
+    const char* name_;
+    std::optional<std::string> old_;
+};
+
+} // namespace
+
+TEST(SavesInTheGame, ASaveFolderTheGameFolderRefusesIsReplacedByTheUsersFolder) {
+    // A file named Save stands where the Save folder should be.
+    SaveGame g(saveOnceThenResume());
+    std::ofstream(g.path() + "/Save") << "not a folder";
+    testsupport::TempDir home;
+    ScopedEnv xdg("XDG_DATA_HOME", home.str());
+    auto first = g.run({"--frames", "5"});
+    ASSERT_EQ(first.exitStatus, 0) << first.stderrText;
+    const auto mine = home.path() / "Game" / "Saves";
+    EXPECT_NE(first.stderrText.find("saves, Game.ini and screenshots go to " + mine.string()), std::string::npos)
+        << first.stderrText;
+    EXPECT_EQ(first.stderrText.find("not saved"), std::string::npos) << first.stderrText;
+    ASSERT_TRUE(std::filesystem::is_regular_file(mine / "Save" / "SaveData02.sav"));
+    // The next run reads the save from there and resumes it.
+    auto next = g.run({"--frames", "5"});
+    ASSERT_EQ(next.exitStatus, 0) << next.stderrText;
+    EXPECT_EQ(next.state["errors"].size(), 0u) << next.state["errors"].dump();
+    EXPECT_EQ(next.state["variables"][1], 42);
+    EXPECT_EQ(next.state["systemVariables"][25], 2);
 }

@@ -7,6 +7,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -106,6 +108,121 @@ TEST(Sound, ARoutePlaysItsEffectWhenItGetsThere) {
     ASSERT_EQ(s.size(), 90u * 735 * 2);
     EXPECT_LT(rms(s, 0, 735 * 38), 0.001);  // silence while the route waits
     EXPECT_GT(rms(s, 735 * 45, 735 * 70), 0.1);
+}
+
+// Music named by file, stopped with a fade, asked for again on the next map
+// before the fade ends: it plays (and is not lost with the fading sound).
+TEST(Sound, MusicAskedForAgainDuringItsFadeOutPlays) {
+    GameFolderFixture game(nlohmann::json::parse(R"({
+      "title": "Again",
+      "maps": [{"number": 0, "width": 20, "height": 15}, {"number": 1, "file": "MapData\\Two.mps", "width": 20, "height": 15}],
+      "commonEvents": [{"name": "Go", "trigger": "autorun", "condition": ["V1", "==", 0], "script": [
+        {"set": "V1", "=": 1},
+        {"bgm": {"file": "BGM\\town.ogg"}, "fade": 0},
+        {"wait": 20},
+        {"bgm": "stop", "fade": 60},
+        {"wait": 10},
+        {"code": "transfer", "args": [-1, 3, 4, 1]},
+        {"bgm": {"file": "BGM\\town.ogg"}, "fade": 0},
+        {"wait": 10},
+        {"set": "V2", "=": {"other": "bgm"}}
+      ]}]
+    })"));
+    writeFile(game.path() + "/Data/BGM/town.ogg", testsupport::encodeOgg(testsupport::tone(2.0, 440, 44100, 0.5f), 44100));
+    const std::string dump = game.dir().str() + "/mix.wav";
+    auto r = game.run({"--frames", "150", "--audio-dump", dump});
+    ASSERT_EQ(r.exitStatus, 0) << r.stderrText;
+    EXPECT_EQ(r.state["map"], 1);
+    EXPECT_EQ(r.state["errors"].size(), 0u);
+    EXPECT_GE(r.state["variables"][2].get<int>(), 0);
+    EXPECT_EQ(r.state["sound"]["bgm"]["file"], "BGM\\town.ogg");
+    auto s = readDump(dump);
+    ASSERT_EQ(s.size(), 150u * 735 * 2);
+    const double music = 0.5 / std::sqrt(2.0) * 100 / 255;
+    EXPECT_NEAR(rms(s, 735 * 5, 735 * 20), music, 0.01);
+    EXPECT_NEAR(rms(s, 735 * 110, 735 * 150), music, 0.01);  // long after the 60 frames of the fade
+}
+
+// MP3 music (with and without an ID3 tag) plays; a file that exists but does
+// not decode is reported in test play with the frame its command ran in.
+TEST(Sound, Mp3PlaysAndAFileThatDoesNotDecodeIsReported) {
+    GameFolderFixture game(nlohmann::json::parse(R"({
+      "title": "MP3",
+      "maps": [{"number": 0, "width": 20, "height": 15}],
+      "databases": {"system": [
+        {"type": 1, "entries": [["BGM\\plain.mp3"]]},
+        {"type": 2, "entries": [["BGS\\tagged.mp3", 50]]}
+      ]},
+      "commonEvents": [{"name": "Go", "trigger": "autorun", "condition": ["V1", "==", 0], "script": [
+        {"set": "V1", "=": 1},
+        {"bgm": 0, "fade": 0},
+        {"bgs": 0, "fade": 0},
+        {"wait": 40},
+        {"se": {"file": "SE\\broken.ogg"}},
+        {"se": {"file": "SE\\broken.ogg"}}
+      ]}]
+    })"));
+    const auto plain = testsupport::encodeMp3(testsupport::tone(2.0, 440, 44100, 0.5f), 44100);
+    const auto tagged = testsupport::encodeMp3(testsupport::tone(2.0, 660, 44100, 0.5f), 44100, 1, "brook");
+    writeFile(game.path() + "/Data/BGM/plain.mp3", plain);
+    writeFile(game.path() + "/Data/BGS/tagged.mp3", tagged);
+    writeFile(game.path() + "/Data/SE/broken.ogg", {'O', 'g', 'g', 'S', 0, 2, 0, 0});
+    const std::string dump = game.dir().str() + "/mix.wav";
+    auto r = game.run({"--frames", "60", "--audio-dump", dump, "Test_Of_Main"});
+    ASSERT_EQ(r.exitStatus, 0) << r.stderrText;
+    EXPECT_EQ(r.state["sound"]["bgm"]["number"], 0);
+    EXPECT_EQ(r.state["sound"]["bgs"]["number"], 0);
+    EXPECT_EQ(r.state["sound"]["bgs"]["lengthMs"], 2000);
+    auto s = readDump(dump);
+    // Two tones (0.5 / sqrt 2 each) at volumes 100 and 50.
+    const double music = 0.5 / std::sqrt(2.0) * 100 / 255, brook = 0.5 / std::sqrt(2.0) * 50 / 255;
+    EXPECT_NEAR(rms(s, 735 * 10, 735 * 38), std::sqrt(music * music + brook * brook), 0.01);
+    // Reported once, in the frame of its command (the 40 frames waited, and the start).
+    ASSERT_EQ(r.state["errors"].size(), 1u) << r.state["errors"].dump();
+    const auto& e = r.state["errors"][0];
+    EXPECT_EQ(e["location"], "ｻｳﾝﾄﾞ:ﾌｧｲﾙ「Data\\SE\\broken.ogg」を再生できません\n");
+    EXPECT_NE(e["detail"].get<std::string>().find("Ogg"), std::string::npos);
+    EXPECT_GE(e["frame"].get<int>(), 40);
+    EXPECT_LE(e["frame"].get<int>(), 45);
+    EXPECT_NE(r.stderrText.find("Data\\SE\\broken.ogg does not play"), std::string::npos) << r.stderrText;
+    std::ifstream log(game.path() + "/Log.txt", std::ios::binary);
+    const std::string logText((std::istreambuf_iterator<char>(log)), {});
+    EXPECT_NE(logText.find("SE\\broken.ogg"), std::string::npos);
+}
+
+// The start position is read when the command has five arguments or more.
+TEST(Sound, StartPositionNeedsFiveArguments) {
+    GameFolderFixture game(nlohmann::json::parse(R"({
+      "title": "Start",
+      "maps": [{"number": 0, "width": 20, "height": 15}],
+      "databases": {"system": [{"type": 1, "entries": [["loop.wav"]]}, {"type": 2, "entries": [["loop.wav"]]}]},
+      "commonEvents": [{"name": "Go", "trigger": "autorun", "condition": ["V1", "==", 0], "script": [
+        {"set": "V1", "=": 1},
+        {"code": 140, "args": [0, 0, 0, 1500]},
+        {"code": 140, "args": [16, 0, 0, 1500, 100]}
+      ]}]
+    })"));
+    writeFile(game.path() + "/Data/loop.wav", testsupport::encodeWav(std::vector<float>(44100 * 3, 0.5f), 44100));
+    auto r = game.run({"--frames", "10"});
+    ASSERT_EQ(r.exitStatus, 0) << r.stderrText;
+    EXPECT_LT(r.state["sound"]["bgm"]["positionMs"].get<int>(), 500);   // four arguments: from the top
+    EXPECT_GT(r.state["sound"]["bgs"]["positionMs"].get<int>(), 1500);  // five: from 1.5 s
+}
+
+// Without a SoundFont the player starts without MIDI music and says so once.
+TEST(Sound, NoSoundFontIsToldAtStartUp) {
+    GameFolderFixture game(nlohmann::json::parse(R"({"title": "No MIDI", "maps": [{"number": 0, "width": 20, "height": 15}]})"));
+    ::setenv("GAME_SOUNDFONT", "", 1);
+    auto r = game.run({"--frames", "3"});
+    ::unsetenv("GAME_SOUNDFONT");
+    ASSERT_EQ(r.exitStatus, 0) << r.stderrText;
+    EXPECT_EQ(r.state["sound"]["midiAvailable"], false);
+    ASSERT_EQ(r.state["messageBoxes"].size(), 1u);
+    EXPECT_EQ(r.state["messageBoxes"][0]["title"], "エラー");
+    const std::string text = r.state["messageBoxes"][0]["text"];
+    EXPECT_NE(text.find("MIDIシンセサイザーまたはSoundFontが見つかりませんでした。"), std::string::npos) << text;
+    EXPECT_NE(text.find("MIDI再生なしで起動します。"), std::string::npos) << text;
+    EXPECT_NE(r.stderrText.find("MIDI music is off"), std::string::npos) << r.stderrText;
 }
 
 TEST(Sound, DemoPlaysMusicBrookEffectsAndSpeech) {

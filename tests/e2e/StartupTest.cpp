@@ -49,6 +49,23 @@ TEST(Startup, MissingGameDatEndsWithAMessageAndStatusOne) {
     ASSERT_EQ(r.state["messageBoxes"].size(), 1u);
     EXPECT_EQ(r.state["messageBoxes"][0]["text"], "基本情報データ Game.dat がありません");
     EXPECT_FALSE(std::filesystem::exists(empty.str() + "/Game.ini"));
+    // Standard error names the folder it looked in and how to give another.
+    EXPECT_NE(r.stderrText.find("no Game.dat in " + std::filesystem::canonical(empty.path()).string()),
+              std::string::npos) << r.stderrText;
+    EXPECT_NE(r.stderrText.find("Game /path/to/game"), std::string::npos) << r.stderrText;
+}
+
+// As users type it and as a desktop entry's %f passes it: the folder or its Game.dat.
+TEST(Startup, TheGameFolderIsTheWordOnTheCommandLine) {
+    GameFolderFixture game(nlohmann::json{{"title", "Named"}});
+    const std::string dump = game.dir().str() + "/s.json";
+    for (const std::string& where : {game.path(), game.path() + "/Game.dat"}) {
+        std::filesystem::remove(dump);
+        auto r = testsupport::runGame({where, "Test_Of_Main", "--headless", "--frames", "2", "--dump-state", dump}, dump);
+        EXPECT_EQ(r.exitStatus, 0) << where << ": " << r.stderrText;
+        EXPECT_EQ(r.state["title"], "Named") << where;
+        EXPECT_EQ(r.state["testMode"], true) << where;
+    }
 }
 
 TEST(Startup, DamagedGameDatIsReportedNeverACrash) {

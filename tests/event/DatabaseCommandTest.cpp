@@ -181,12 +181,19 @@ TEST(DatabaseCommand, OtherSelectorsAndDirectionsDoNothing) {
     EXPECT_TRUE(h.screens().empty());
 }
 
-TEST(DatabaseCommand, NumbersBeyondACellAddressReachNoOtherPlace) {
+TEST(DatabaseCommand, NumbersBeyondACellAddressReachNoOtherPlaceAndTestPlayIsTold) {
     CommandHarness h;
     // Type 200 of the changeable database would read as the system database's type 0.
-    h.run({Db(200, 0, 0, flags(kWrite, kChangeable, 0, 0), 1), Db(0, 10000, 0, flags(kRead, kSystem, 0, 0), 2000001)});
+    h.run({Db(200, 0, 0, flags(kWrite, kChangeable, 0, 0), 1), Db(0, 10000, 0, flags(kRead, kSystem, 0, 0), 2000001),
+           Db(0, 0, 100, flags(kRead, kUser, 0, 0), 2000001), Db(99, 9999, 99, flags(kRead, kUser, 0, 0), 2000002)});
     EXPECT_EQ(h.var(1), 0);
-    EXPECT_TRUE(h.screens().empty());
+    const std::string tail = "は番地にできないため、操作しませんでした（タイプは99まで、データは9999まで、項目は99まで） | " +
+                             std::string(RecordingErrors::kLocation);
+    EXPECT_EQ(h.errors.notes, (std::vector<std::string>{"【DB操作】 タイプ200 データ0 項目0 " + tail,
+                                                        "【DB操作】 タイプ0 データ10000 項目0 " + tail,
+                                                        "【DB操作】 タイプ0 データ0 項目100 " + tail}));
+    // The last cell has an address; reading it is the database's own error.
+    EXPECT_EQ(h.screens().size(), 1u);
 }
 
 } // namespace

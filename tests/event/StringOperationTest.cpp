@@ -4,7 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
+#include <functional>
 #include <sstream>
 
 using namespace eventtest;
@@ -161,6 +163,58 @@ TEST(StringOperation, ListsAFolderByPathAndPattern) {
     EXPECT_EQ(h.str(2), "");
 }
 
+TEST(StringOperation, FilesAreWrittenAndReadWhereThePlayerWrites) {
+    namespace fs = std::filesystem;
+    struct Case {
+        const char* what;
+        bool gameFolderWritable;
+        std::function<void(const fs::path& game)> refuse;
+    } cases[] = {
+        {"a read-only game folder", false, [](const fs::path&) {}},
+        // The game folder takes writes, but not this one: the name is taken by a folder.
+        {"a game folder that refuses the write", true,
+         [](const fs::path& g) { fs::create_directories(g / "Text" / "b.txt"); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        CommandHarness h;
+        testsupport::TempDir home;
+        h.kit.write("Text/a.txt", {'s', 'h', 'i', 'p', 'p', 'e', 'd'});
+        c.refuse(h.kit.dir.path());
+        h.kit.kit->userFiles().chooseFor(c.gameFolderWritable, home.str(), "Game", "T");
+        const fs::path mine = home.path() / "Game" / "T";
+        h.store.writeString(kS1, "mine");
+        h.run({Str(kS1, flags(kWrite, kLiteral), 0, {"Text\\b.txt"}), Str(kS2, flags(kRead, kLiteral), 0, {"text\\B.txt"})});
+        EXPECT_EQ(h.str(2), "mine");
+        EXPECT_TRUE(fs::is_regular_file(mine / "Text" / "b.txt"));
+        EXPECT_FALSE(fs::is_regular_file(h.kit.dir.path() / "Text" / "b.txt"));
+        // What the game ships is read and listed beside what the player wrote,
+        // until the player writes its own.
+        h.run({Str(kS2, flags(kRead, kLiteral), 0, {"Text\\a.txt"}), Str(3000003, flags(kList, kLiteral), 0, {"Text"})});
+        EXPECT_EQ(h.str(2), "shipped");
+        EXPECT_EQ(h.str(3), "a.txt\nb.txt");
+        h.run({Str(kS1, flags(kWrite, kLiteral), 0, {"Text\\a.txt"}), Str(kS2, flags(kRead, kLiteral), 0, {"Text\\a.txt"})});
+        EXPECT_EQ(h.str(2), "mine");
+        EXPECT_EQ(fileText(h.kit, "Text/a.txt"), "shipped");
+        // A folder the game does not have is not made for a script.
+        h.run({Str(kS1, flags(kWrite, kLiteral), 0, {"Other\\c.txt"})});
+        EXPECT_EQ(h.errors.messages,
+                  std::vector<std::string>{"ファイルを出力できませんでした、アクセス制限されている可能性があります"});
+        EXPECT_FALSE(fs::exists(mine / "Other"));
+    }
+}
+
+TEST(StringOperation, ListsAFolderInTheOrderWindowsGives) {
+    CommandHarness h;
+    // Letters fold to upper case ("_" after them, full-width letters too), and
+    // the rest compares as UTF-16: "ア" (U+30A2) before "ー" (U+30FC), the other
+    // way round in CP932 bytes.
+    for (const char* name : {"c.txt", "ー.txt", "_x.txt", "Ｂ.txt", "B.txt", "a.txt", "ａ.txt", "Ab.txt", "ア.txt"})
+        h.kit.write(std::string("Order/") + name, {1});
+    h.run({Str(kS1, flags(kList, kLiteral), 0, {"Order"})});
+    EXPECT_EQ(h.str(1), "a.txt\nAb.txt\nB.txt\nc.txt\n_x.txt\nア.txt\nー.txt\nａ.txt\nＢ.txt");
+}
+
 // Typed text and key presses, as the kit hands them to the active entry.
 void type(CommandHarness& h, const std::string& utf8, std::vector<uint8_t> keys = {}) {
     kit::DeviceState d;
@@ -246,5 +300,70 @@ TEST(TextEntry, AnInterpreterThatGoesClosesItsEntry) {
     EXPECT_EQ(h.kit.kit->textEntries().state(handle), kit::TextEntryState::Missing);
     EXPECT_EQ(h.kit.kit->textEntries().active(), 0);
 }
+
+// An interpreter can go while its entry is open; the entry then counts as
+// cancelled, and key input (which waits while an entry is open) works again.
+struct DropCase {
+    const char* name;
+    bool mapEvent;                                   // the entry is opened by a map event's parallel page
+    bool called;                                     // ... in a common event called from there
+    std::function<void(CommandHarness&)> drop;
+};
+
+class TextEntryDropped : public ::testing::TestWithParam<DropCase> {};
+
+TEST_P(TextEntryDropped, CountsAsCancelledAndKeyInputWorksAgain) {
+    const DropCase& c = GetParam();
+    CommandHarness h;
+    const data::CommandList entry = {Str(kS1, flags(kAssign, kEntry), 8)};
+    // Common event 0 opens the entry; common event 1 calls it.
+    h.commons.events.push_back(TestCommon{0, 2000000, 0, entry});
+    h.commons.events.push_back(TestCommon{0, 2000000, 0, {C(210, {500000, 0})}});
+    const data::CommandList opener = c.called ? h.commons.events[1].commands : entry;
+    if (c.mapEvent) {
+        h.world.pages[1] = {opener};
+        h.world.active[1] = 0;
+        h.engine.setMapEventParallel(0, 1, true);
+        h.engine.runMapEventParallel(0);
+    } else {
+        // Parallel while variable 5 = 0.
+        h.commons.events.push_back(TestCommon{0x22, 2000005, 0, opener});
+        h.engine.buildParallelRunners();
+        h.frames(1);
+    }
+    ASSERT_EQ(h.state.textEntryState, 1);
+    ASSERT_NE(h.kit.kit->textEntries().active(), 0);
+    c.drop(h);
+    EXPECT_EQ(h.state.textEntryState, -1);
+    EXPECT_EQ(h.kit.kit->textEntries().active(), 0);
+    h.input.confirm.held = h.input.confirm.pressed = true;
+    h.run({C(123, {2000001, 0x10}), C(123, {2000002, 0x10 | 0x80})});
+    EXPECT_EQ(h.var(1), 10);
+    EXPECT_EQ(h.var(2), 10);
+}
+
+// What a map set-up does with the runners (the common event's condition no
+// longer holds on the new map, or it would open its entry again there).
+void mapChange(CommandHarness& h) {
+    h.setVar(5, 1);
+    h.engine.buildParallelRunners();
+    h.engine.clearMapEventRunners();
+}
+void conditionTurnsFalse(CommandHarness& h) {
+    h.setVar(5, 1);
+    h.ctx.conditionsDirty = true;
+    h.frames(1);
+}
+void pageChanges(CommandHarness& h) { h.engine.setMapEventParallel(0, 1, false); }
+
+INSTANTIATE_TEST_SUITE_P(
+    Ways, TextEntryDropped,
+    ::testing::Values(DropCase{"MapChangeDropsAParallelCommonEvent", false, false, mapChange},
+                      DropCase{"MapChangeDropsAMapEventsParallelPage", true, false, mapChange},
+                      DropCase{"ConditionTurnsFalse", false, false, conditionTurnsFalse},
+                      DropCase{"ConditionTurnsFalseUnderACall", false, true, conditionTurnsFalse},
+                      DropCase{"PageChanges", true, false, pageChanges},
+                      DropCase{"PageChangesUnderACall", true, true, pageChanges}),
+    [](const ::testing::TestParamInfo<DropCase>& i) { return std::string(i.param.name); });
 
 } // namespace

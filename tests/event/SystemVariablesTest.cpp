@@ -125,6 +125,9 @@ TEST(ScrollLimits, ByLoopAndTileSize) {
         {0, 5000, {30, 20, true, false}, 32, 640},   {0, -5000, {30, 20, true, false}, 32, -319},
         {1, 5000, {30, 20, false, false}, 32, 161},  {1, -5000, {30, 20, false, true}, 32, -241},
         {1, 5000, {30, 20, false, true}, 16, 201},   {1, 5000, {30, 20, false, false}, 16, 81},
+        // A map smaller than the screen keeps the camera at its corner.
+        {0, 100, {12, 9, false, false}, 32, 0},      {1, 100, {12, 9, false, false}, 32, 0},
+        {0, -100, {12, 9, false, false}, 16, 0},     {1, 5000, {20, 15, false, false}, 32, 1},
     };
     for (const Case& c : cases)
         EXPECT_EQ(event::clampScroll(c.axis, c.value, c.map, c.tileSize), c.result) << c.axis << " " << c.value;

@@ -142,6 +142,22 @@ TEST_F(VariableStore, CommonEventSelfVariables) {
                                             {"文字列をコモンセルフの整数域に代入しようとしました", kLoc, "格納先 15000110"}}));
 }
 
+TEST_F(VariableStore, CommonSelfBlocksArePaddedNeverCut) {
+    // A loaded game holds blocks for four common events; the game has two now.
+    store.commonSelfInts = {{1}, {2}, {3, 30}, {4}};
+    store.commonSelfStrings = {{"a"}, {"b"}, {"c"}, {"d"}};
+    store.resizeCommonSelf(2);
+    EXPECT_EQ(store.commonSelfInts, (std::vector<std::vector<int32_t>>{{1}, {2}, {3, 30}, {4}}));
+    EXPECT_EQ(store.commonSelfStrings.size(), 4u);
+    EXPECT_EQ(store.readInt(15000201), 30);
+    // More common events than blocks: new blocks of 100 zeros and 5 empty texts.
+    store.resizeCommonSelf(6);
+    ASSERT_EQ(store.commonSelfInts.size(), 6u);
+    EXPECT_EQ(store.commonSelfInts[5], std::vector<int32_t>(100, 0));
+    EXPECT_EQ(store.commonSelfStrings[5], std::vector<std::string>(5));
+    EXPECT_EQ(store.commonSelfInts[3], std::vector<int32_t>{4});
+}
+
 TEST_F(VariableStore, OldStyleCommonSelfVariablesAreRefused) {
     EXPECT_EQ(store.readInt(1500003), 0);
     EXPECT_EQ(store.readString(1500003), "<<ERROR>>");

@@ -24,6 +24,12 @@ echo '{"title": "Installed"}' > "$prefix/game.json"
 "$prefix/bin/gamebuild" "$prefix/game.json" "$prefix/game"
 (cd "$prefix" && bin/Game --headless --game game --frames 10 --dump-state state.json)
 grep -q '"frame": 10' "$prefix/state.json" || fail "Game did not run 10 frames"
+# So does the desktop entry's command, given the game's Game.dat as a file manager gives it.
+exec_line=$(sed -n 's/^Exec=//p' "$prefix/share/applications/Game.desktop")
+exec_line=${exec_line//%f/$prefix/game/Game.dat}
+(cd / && PATH="$prefix/bin:$PATH" $exec_line --headless --frames 5 --dump-state "$prefix/desktop.json")
+grep -q '"frame": 5' "$prefix/desktop.json" || fail "the desktop entry's command did not run the game"
+"$prefix/bin/Game" --version | grep -q '^Game [0-9]' || fail "Game --version"
 
 if [ -e "$build/composer/Pastiche" ]; then
     expect_file bin/Pastiche

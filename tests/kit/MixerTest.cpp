@@ -10,6 +10,7 @@
 #include "support/SoundFiles.h"
 
 #include <gtest/gtest.h>
+#include <ogg/ogg.h>
 
 #include <cmath>
 #include <fstream>
@@ -56,7 +57,10 @@ TEST(SoundDecoder, FormatComesFromTheFirstBytesNotTheName) {
         const char* bytes;
         K kind;
     } cases[] = {{"OggS....", K::OggVorbis}, {"RIFF....WAVE", K::Sndfile}, {"FORM....AIFF", K::Sndfile},
-                 {"fLaC....", K::Sndfile},   {"MThd....", K::Midi},          {"ID3\x03....", K::Unknown},
+                 {"fLaC....", K::Sndfile},   {"MThd....", K::Midi},          {"ID3\x03\x01\x01\x01\x01\x01\x01", K::Mpeg},
+                 {"\xFF\xFB\x90\xC4", K::Mpeg},  // an MPEG-1 layer III frame header
+                 {"\xFF\xFB\xF0\xC4", K::Unknown},  // the same with the forbidden bit rate 15
+                 {"ID3\x09\x01\x01\x01\x01\x01\x01", K::Unknown},  // no ID3v2 version
                  {"Ogg", K::Unknown},         {"", K::Unknown}};
     for (const Case& c : cases)
         EXPECT_EQ(kit::sniffSoundFile((const uint8_t*)c.bytes, std::strlen(c.bytes)), c.kind) << c.bytes;
@@ -86,6 +90,159 @@ TEST(SoundDecoder, WavAndOggDecodeToTheirSamples) {
         double err = 0;
         for (size_t i = 1000; i < 21000; ++i) err = std::max(err, (double)std::abs(got[i] - samples[i]));
         EXPECT_LT(err, 0.05);
+    }
+}
+
+// MP3 as an encoder writes it, with and without the ID3v2 tag taggers put in front.
+TEST(SoundDecoder, Mp3DecodesWithAndWithoutAnId3Tag) {
+    const auto samples = tone(1.0, 440, 44100, 0.5f);
+    for (const char* title : {(const char*)nullptr, "town"}) {
+        const auto file = testsupport::encodeMp3(samples, 44100, 1, title);
+        ASSERT_EQ(file[0], title ? 'I' : 0xFF);
+        auto bytes = std::make_shared<const std::vector<uint8_t>>(file);
+        std::string why;
+        auto d = kit::openSoundDecoder(bytes, &why);
+        ASSERT_TRUE(d) << why;
+        EXPECT_EQ(d->rate(), 44100);
+        EXPECT_EQ(d->channels(), 1);
+        EXPECT_NEAR((double)d->frames(), 44100.0, 1200.0);
+        std::vector<float> got(50000);
+        const int n = d->read(got.data(), 50000);
+        EXPECT_NEAR((double)n, (double)d->frames(), 1.0);
+        // The tone's level, and its pitch from the rising zero crossings.
+        double sum = 0;
+        int rising = 0;
+        for (int i = 5000; i < 35000; ++i) {
+            sum += (double)got[(size_t)i] * got[(size_t)i];
+            rising += got[(size_t)i - 1] < 0 && got[(size_t)i] >= 0;
+        }
+        EXPECT_NEAR(std::sqrt(sum / 30000), 0.5 / std::sqrt(2.0), 0.02);
+        EXPECT_NEAR(rising, 440 * 30000 / 44100, 3);
+        EXPECT_TRUE(kit::checkSoundFile(bytes).playable);
+        kit::Mixer mixer;
+        kit::Sounds sounds(mixer);
+        EXPECT_GT(sounds.load(file, SoundHolding::Compressed, 1), 0);
+    }
+}
+
+// Why a file does not play, without a device: the words a log and the check show.
+TEST(SoundDecoder, CheckSaysWhyAFileDoesNotPlay) {
+    auto ogg = encodeOgg(tone(0.2, 440, 22050), 22050);
+    struct Case {
+        std::vector<uint8_t> bytes;
+        bool playable;
+        const char* says;
+    } cases[] = {
+        {encodeWav(tone(0.1, 440, 22050), 22050), true, ""},
+        {std::vector<uint8_t>(100, 0x55), false, "not a sound format the player knows (it begins with 55 55 55 55"},
+        {{'M', 'T', 'h', 'd', 0, 0, 0, 6}, false, "a MIDI file"},
+        {std::vector<uint8_t>(ogg.begin(), ogg.begin() + 60), false, "Ogg"},
+        {{0xFF, 0xFB, 0x90, 0xC4, 0, 0, 0, 0}, false, "MP3 (MPEG audio) that does not decode"},
+    };
+    for (const Case& c : cases) {
+        const auto r = kit::checkSoundFile(std::make_shared<const std::vector<uint8_t>>(c.bytes));
+        EXPECT_EQ(r.playable, c.playable) << c.says;
+        EXPECT_NE(r.why.find(c.says), std::string::npos) << r.why;
+        std::string why;
+        kit::Mixer mixer;
+        kit::Sounds sounds(mixer);
+        EXPECT_EQ(sounds.load(c.bytes, SoundHolding::Decoded, 1, &why) > 0, c.playable);
+        EXPECT_EQ(why, r.why);
+    }
+}
+
+// An Ogg file cut into pages: [offset, size) of each.
+std::vector<std::pair<size_t, size_t>> oggPages(const std::vector<uint8_t>& f) {
+    std::vector<std::pair<size_t, size_t>> pages;
+    for (size_t at = 0; at + 27 <= f.size();) {
+        const size_t segments = f[at + 26];
+        size_t size = 27 + segments;
+        for (size_t i = 0; i < segments && at + 27 + i < f.size(); ++i) size += f[at + 27 + i];
+        pages.emplace_back(at, size);
+        at += size;
+    }
+    return pages;
+}
+
+// Two logical streams one after the other (an intro and a loop joined), and a
+// file that lost pages in the middle: both play on, as far as they decode.
+TEST(SoundDecoder, ChainedOggPlaysLinkAfterLinkAndAHoleIsSkipped) {
+    const auto intro = encodeOgg(tone(0.5, 440, 44100, 0.5f), 44100, 1, 7);
+    const auto loop = encodeOgg(tone(2.0, 0, 44100), 44100, 2, 8);  // a second of stereo silence
+    std::vector<uint8_t> chained = intro;
+    chained.insert(chained.end(), loop.begin(), loop.end());
+    std::string why;
+    auto d = kit::openSoundDecoder(std::make_shared<const std::vector<uint8_t>>(chained), &why);
+    ASSERT_TRUE(d) << why;
+    EXPECT_EQ(d->channels(), 1);  // the first link's layout
+    EXPECT_EQ(d->frames(), 22050 + 44100);
+    std::vector<float> got(80000);
+    EXPECT_EQ(d->read(got.data(), 80000), 22050 + 44100);
+    double introLevel = 0, loopLevel = 0;
+    for (size_t i = 2000; i < 20000; ++i) introLevel = std::max(introLevel, (double)std::abs(got[i]));
+    for (size_t i = 25000; i < 64000; ++i) loopLevel = std::max(loopLevel, (double)std::abs(got[i]));
+    EXPECT_GT(introLevel, 0.4);
+    EXPECT_LT(loopLevel, 0.01);
+    ASSERT_TRUE(d->seek(30000));  // into the second link
+    EXPECT_EQ(d->read(got.data(), 80000), 22050 + 44100 - 30000);
+
+    // A page lost from the middle of four seconds of noise (a tone would fit in a few pages).
+    std::vector<float> noise(44100 * 4);
+    uint32_t seed = 1;
+    for (float& v : noise) v = (float)((seed = seed * 1664525u + 1013904223u) >> 8) / (float)(1u << 24) * 0.6f - 0.3f;
+    const auto whole = encodeOgg(noise, 44100);
+    const auto pages = oggPages(whole);
+    ASSERT_GT(pages.size(), 8u);
+    const auto [at, size] = pages[pages.size() / 2];
+    std::vector<uint8_t> holed(whole.begin(), whole.begin() + (ptrdiff_t)at);
+    holed.insert(holed.end(), whole.begin() + (ptrdiff_t)(at + size), whole.end());
+    auto h = kit::openSoundDecoder(std::make_shared<const std::vector<uint8_t>>(holed), &why);
+    ASSERT_TRUE(h) << why;
+    std::vector<float> all(200000);
+    const int n = h->read(all.data(), 200000);
+    EXPECT_GT(n, 44100 * 3);  // most of the four seconds, not the half before the hole
+}
+
+// A chain whose last link has no Vorbis headers is refused, and refusing it
+// leaks nothing (the leak check of the test run sees to that).
+TEST(SoundDecoder, AChainWithABrokenLinkIsRefused) {
+    auto junkLink = [](int serial, bool beginning) {
+        ogg_stream_state os;
+        ogg_stream_init(&os, serial);
+        unsigned char first[] = "\x01vorbiX but not a header", second[] = "then data";
+        ogg_packet p{};
+        p.packet = first;
+        p.bytes = sizeof first;
+        p.b_o_s = beginning ? 1 : 0;
+        ogg_stream_packetin(&os, &p);
+        p.packet = second;
+        p.bytes = sizeof second;
+        p.b_o_s = 0;
+        p.e_o_s = 1;
+        p.packetno = 1;
+        p.granulepos = 100;
+        ogg_stream_packetin(&os, &p);
+        std::vector<uint8_t> out;
+        ogg_page page;
+        while (ogg_stream_flush(&os, &page)) {
+            if (!beginning) page.header[5] &= ~2;  // a link whose first page is lost
+            ogg_page_checksum_set(&page);
+            out.insert(out.end(), page.header, page.header + page.header_len);
+            out.insert(out.end(), page.body, page.body + page.body_len);
+        }
+        ogg_stream_clear(&os);
+        return out;
+    };
+    const auto a = encodeOgg(tone(0.3, 440, 22050), 22050, 1, 11);
+    const auto b = encodeOgg(tone(0.3, 660, 22050), 22050, 1, 12);
+    for (bool beginning : {true, false}) {
+        std::vector<uint8_t> f = a;
+        f.insert(f.end(), b.begin(), b.end());
+        const auto junk = junkLink(13, beginning);
+        f.insert(f.end(), junk.begin(), junk.end());
+        const auto r = kit::checkSoundFile(std::make_shared<const std::vector<uint8_t>>(f));
+        EXPECT_FALSE(r.playable) << beginning;
+        EXPECT_NE(r.why.find("Ogg"), std::string::npos) << r.why;
     }
 }
 

@@ -117,6 +117,34 @@ TEST(UserFiles, AReadOnlyGameFolderWritesIntoTheUsersFolderAndReadsItFirst) {
     EXPECT_FALSE(files.readAll("..\\..\\Game.ini"));
 }
 
+TEST(UserFiles, TheUsersFolderIsStillReadWhenTheGameFolderCanBeWritten) {
+    // Saves of a read-only install, and the install copied to a writable place.
+    TempDir game, home;
+    game.write("Save/SaveData01.sav", "game's 1");
+    home.write("Game/T/Save/SaveData01.sav", "user's 1");
+    home.write("Game/T/Save/SaveData03.sav", "user's 3");
+    GameFolder folder(game.str());
+    UserFiles files(folder);
+    EXPECT_EQ(files.chooseFor(true, home.str(), "Game", "T"), "");
+    EXPECT_FALSE(files.usingFallback());
+    // The game folder's own first, then the user's folder.
+    EXPECT_EQ(text(files.readAll("Save\\SaveData01.sav")), "game's 1");
+    EXPECT_EQ(text(files.readAll("save\\savedata03.SAV")), "user's 3");
+    EXPECT_TRUE(files.exists("Save\\SaveData03.sav"));
+    std::vector<std::string> names;
+    for (const GameFolder::Entry& e : files.list("Save", "*.sav")) names.push_back(e.name);
+    EXPECT_EQ(names, (std::vector<std::string>{"SaveData01.sav", "SaveData03.sav"}));
+    // Another game's folder is not read, and no folder is made for reading.
+    UserFiles other(folder);
+    EXPECT_EQ(other.chooseFor(true, home.str(), "Game", "Other"), "");
+    EXPECT_FALSE(other.exists("Save\\SaveData03.sav"));
+    EXPECT_FALSE(std::filesystem::exists(home.path() / "Game" / "Other"));
+    // Writes still go to the game folder, which is read first.
+    ASSERT_TRUE(files.writeAll("Save\\SaveData03.sav", "game's 3", 8));
+    EXPECT_EQ(text(folder.readAll("Save\\SaveData03.sav")), "game's 3");
+    EXPECT_EQ(text(files.readAll("Save\\SaveData03.sav")), "game's 3");
+}
+
 TEST(UserFiles, TitlesBecomeSafeFolderNames) {
     EXPECT_EQ(UserFiles::folderName(".."), "_..");
     EXPECT_EQ(UserFiles::folderName(""), "_");

@@ -88,7 +88,8 @@ TEST(ZoltArchive, PackedFilesAreFoundByTheGameFoldersRules) {
     auto top = files.list("Data", "*");
     std::vector<std::string> names;
     for (const auto& e : top) names.push_back(e.name + (e.isFolder ? "/" : ""));
-    EXPECT_EQ(names, (std::vector<std::string>{"BasicData/", "MapData/", "Picture/", "font.ttf"}));
+    // In the order Windows lists them: without regard to case.
+    EXPECT_EQ(names, (std::vector<std::string>{"BasicData/", "font.ttf", "MapData/", "Picture/"}));
 }
 
 TEST(ZoltArchive, EveryFolderMayHaveItsOwnArchive) {
@@ -102,8 +103,8 @@ TEST(ZoltArchive, EveryFolderMayHaveItsOwnArchive) {
     // The folders show beside their archives.
     std::vector<std::string> names;
     for (const auto& e : files.list("Data", "*")) names.push_back(e.name + (e.isFolder ? "/" : ""));
-    EXPECT_EQ(names, (std::vector<std::string>{"BasicData/", "BasicData.zolt", "MapData/", "MapData.zolt", "Picture/",
-                                               "Picture.zolt", "font.ttf"}));
+    EXPECT_EQ(names, (std::vector<std::string>{"BasicData/", "BasicData.zolt", "font.ttf", "MapData/", "MapData.zolt",
+                                               "Picture/", "Picture.zolt"}));
 }
 
 TEST(ZoltArchive, TheKeyOpensEncryptedEntriesAndNothingElseDoes) {

@@ -111,4 +111,24 @@ TEST(DepthSort, LoopingMapsRaiseKeysAboveTheTop) {
     EXPECT_EQ(count(true), 1);   // key raised by 15 x 32 to 352: drawn
 }
 
+// After a transfer the whole party stands on the hero's square: each member is
+// drawn over those who walk behind it, the hero over everyone. Events of the
+// slot still come first; a follower a row lower is still drawn later.
+TEST(DepthSort, ThePartyOnOneSquareShowsTheHeroOnTop) {
+    using K = SortEntry::Kind;
+    const std::vector<SortEntry> entries = {
+        at(K::MapEvent, 5),  // 0
+        at(K::Hero, 5),      // 1
+        at(K::Follower, 5),  // 2: the first follower
+        at(K::Follower, 5),  // 3
+        at(K::Follower, 6),  // 4: a row lower
+        at(K::Follower, 5),  // 5
+    };
+    map::DepthSorter sorter;
+    std::vector<int> order;
+    for (const SortItem& i : sorter.sort(entries, {32, 15, 0, false}))
+        if (!i.isRow) order.push_back(i.value);
+    EXPECT_EQ(order, (std::vector<int>{0, 5, 3, 2, 1, 4}));
+}
+
 } // namespace

@@ -180,4 +180,56 @@ TEST(Pages, ErasingFadesOutThenTheEventHasNoPage) {
     EXPECT_EQ(now.e().page, -1);
 }
 
+// A forced route that repeats ends with the page it was given on; one that
+// ends by itself runs on, and the new page's route waits for it.
+TEST(Pages, APageSwitchOrAnErasureEndsARouteThatWouldNeverEnd) {
+    enum class Then { SwitchPage, Erase };
+    struct Case {
+        const char* name;
+        bool repeats;
+        Then then;
+        bool stillForced;
+    } cases[] = {
+        {"repeating, page switched", true, Then::SwitchPage, false},
+        {"repeating, erased", true, Then::Erase, false},
+        {"ending by itself, page switched", false, Then::SwitchPage, true},
+        {"ending by itself, erased", false, Then::Erase, false},
+    };
+    const data::RouteCommand right{2, {}, {}}, left{1, {}, {}};
+    for (const Case& c : cases) {
+        PagesWorld w;
+        auto& pages = w.world.map.data.events[0].pages;
+        pages[0].route.commands = {right};
+        pages[1].route.commands = {left, left};
+        w.world.buildEvents();
+        ASSERT_EQ(w.e().page, 0) << c.name;
+        data::MoveRoute pace;
+        pace.commands = {right, left, right, left};
+        pace.routeFlags = c.repeats ? 1 : 0;
+        w.world.routes.startForced(w.e(), pace);
+        ASSERT_TRUE(w.e().routeActive) << c.name;
+        if (c.then == Then::SwitchPage) {
+            w.values.v[2000001] = 1;
+            w.world.pages.selectAll();
+            EXPECT_EQ(w.e().page, 1) << c.name;
+        } else {
+            w.world.pages.erase(0, 0);
+            w.world.updateEvents(true);
+            EXPECT_EQ(w.e().page, -1) << c.name;
+        }
+        EXPECT_EQ(w.e().routeActive, c.stillForced) << c.name;
+        EXPECT_EQ(w.world.anyMovingByRoute(), c.stillForced) << c.name;
+        if (c.stillForced) {
+            // The pacing goes on; the new page's route is what comes after it.
+            EXPECT_EQ(w.e().route.commands.size(), 4u) << c.name;
+            EXPECT_EQ(w.e().savedRoute.commands, pages[1].route.commands) << c.name;
+            EXPECT_EQ(w.e().savedIndex, 0) << c.name;
+        } else {
+            EXPECT_TRUE(w.e().savedRoute.commands.empty()) << c.name;
+            EXPECT_EQ(w.e().routeIndex, 0) << c.name;
+            if (c.then == Then::SwitchPage) EXPECT_EQ(w.e().route.commands, pages[1].route.commands) << c.name;
+        }
+    }
+}
+
 } // namespace

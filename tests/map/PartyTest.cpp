@@ -69,6 +69,58 @@ INSTANTIATE_TEST_SUITE_P(Spacing, Trail,
                                            // Spacing far past the trail: nobody moves.
                                            TrailCase{32767, {4, 4, 4, 4, 4}}));
 
+// Followers that show a graphic, walking behind a hero that makes the given
+// steps from half tile (4, 4); where the followers end up.
+struct KeepCase {
+    const char* name;
+    bool halfTiles, fullHeight;
+    int spacing;
+    std::vector<int> steps;
+    std::vector<std::pair<int, int>> followers;  // half tiles of the first followers
+    int hiddenEvent = -1;                        // half-tile x on row 4 of an event without graphic, or -1
+    int wallTileX = -1;                          // a fully blocked tile on tile row 2, or -1
+    bool heroPassesThrough = false;
+};
+
+class KeepToTheTrail : public ::testing::TestWithParam<KeepCase> {};
+
+TEST_P(KeepToTheTrail, FollowersStepWhereTheHeroStepped) {
+    const KeepCase& c = GetParam();
+    map::MoveRules rules = c.halfTiles ? WorldFixture::halfTiles() : WorldFixture::fullTiles();
+    rules.fullHeight = c.fullHeight;
+    WorldFixture w(20, 15, rules);
+    for (map::Character& f : w.cast.followers) f.graphicFile = "CharaChip\\friend.png";
+    w.cast.hero.graphicFile = "CharaChip\\hero.png";
+    w.cast.hero.passThrough = c.heroPassesThrough;
+    if (c.hiddenEvent >= 0) w.event(1, c.hiddenEvent, 4, false);
+    if (c.wallTileX >= 0) w.tile(c.wallTileX, 2, 1, 0xF);
+    w.hero(4, 4);
+    map::PartyFrame f;
+    f.stepSpacing = c.spacing;
+    for (int d : c.steps) {
+        w.walk(d, 1, f);
+        w.settle(f);
+    }
+    for (size_t i = 0; i < c.followers.size(); ++i) {
+        EXPECT_EQ(w.cast.followers[i].x, c.followers[i].first) << "follower " << i;
+        EXPECT_EQ(w.cast.followers[i].y, c.followers[i].second) << "follower " << i;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, KeepToTheTrail,
+    ::testing::Values(
+        // Half-tile steps, spacing 1: the first follower is always beside the hero.
+        KeepCase{"HalfTilesCloseBehind", true, false, 1, {6, 6, 6}, {{6, 4}, {5, 4}, {4, 4}}},
+        // A tight U-turn of full-height characters: the follower's step down ends
+        // right above the hero who has turned back left.
+        KeepCase{"UTurn", true, true, 2, {6, 6, 2, 2, 4, 4}, {{6, 6}, {6, 4}}},
+        // A story trigger without graphic that the hero walked over.
+        KeepCase{"OverAnEventWithoutGraphic", false, false, 1, {6, 6, 6}, {{8, 4}, {6, 4}}, 6},
+        // A pass-through hero walks through a wall; the tiles keep the followers behind it.
+        KeepCase{"ThroughAWall", false, false, 1, {6, 6, 6}, {{6, 4}, {6, 4}}, -1, 4, true}),
+    [](const ::testing::TestParamInfo<KeepCase>& info) { return std::string(info.param.name); });
+
 TEST(Party, FollowersStayWhenTheyAreNotActiveAndCopyInCopyMode) {
     WorldFixture w;
     w.hero(4, 4);

@@ -73,11 +73,12 @@ TEST(PictureDraw, TheTintDarkensInTheFirstPassAndBrightensInTheSecond) {
     h.background();
     h.draw();
     expectNear(h.pixel(12, 12), {200, 100, 0});
-    // Inside the map view the screen tone's brightness stays in force: half the green.
+    // Inside the map view the screen tone's brightness does not darken the picture
+    // (a lamp on a night map), and it is in force again afterwards.
     h.kit->graphics().setDrawBright(255, 128, 255);
     h.background();
     h.draw();
-    expectNear(h.pixel(12, 12), {200, 50, 0});
+    expectNear(h.pixel(12, 12), {200, 100, 0});
     EXPECT_EQ(h.kit->graphics().drawBright(), (kit::Rgb{255, 128, 255}));
 }
 

@@ -16,7 +16,9 @@
 #include <csignal>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <sys/resource.h>
+#include <unistd.h>
 
 using namespace save;
 namespace fs = std::filesystem;
@@ -31,7 +33,7 @@ constexpr int32_t kSnapshotLoaded = 9000024;
 class FakeHost final : public SaveHost {
 public:
     std::string gameTitle() const override { return title; }
-    bool testPlay() const override { return false; }
+    bool testPlay() const override { return test; }
     uint32_t timeSeed() const override { return 12345; }
     void freshSnapshot(SaveData& s) override { s.engine.reset(session); }
     void capture(SaveData& s) override {
@@ -50,6 +52,7 @@ public:
     event::VariableStore& snapshotStore() override { return store; }
 
     std::string title = "Game";
+    bool test = false;
     SaveData live;
     VariableRecord resumed;
     int resumedSlot = -1;
@@ -146,6 +149,8 @@ TEST_F(Slots, DamagedFilesAreBrokenSlotsWithTheirMessage) {
         {"wrong end marker", [&] { auto b = body; b.back() = 0; return fileOf(b); }()},
         {"200 bytes after the end marker", [&] { auto b = body; b.resize(b.size() + 200); return fileOf(b); }()},
         {"shorter than a header", {1, 2, 3}},
+        // Changed after masking: every section still reads, the checksum disagrees.
+        {"changed checksum byte", [&] { auto f = fileOf(body); f[2] ^= 0x40; return f; }()},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -155,6 +160,7 @@ TEST_F(Slots, DamagedFilesAreBrokenSlotsWithTheirMessage) {
         EXPECT_FALSE(fresh.loadGame(2, false, false));
         EXPECT_TRUE(fresh.broken(2));
         EXPECT_EQ(errors.messages, std::vector<std::string>{"セーブデータ02が破損しています 0秒"});
+        EXPECT_EQ(errors.exitStatus, 0);  // the game goes on
         // A broken slot is not read again: values are 0 and resuming it fails at once.
         put("Save/SaveData02.sav", fileOf(body));
         errors.messages.clear();
@@ -184,17 +190,16 @@ TEST_F(Slots, ASaveOfAnotherGameIsRefusedAndTheRunningGameStays) {
     EXPECT_FALSE(fresh.broken(1));
 }
 
-TEST_F(Slots, AFileWhoseChecksumDisagreesEndsTheProgram) {
-    ASSERT_TRUE(saves.saveGame(1, true));
-    std::string b = bytes("Save/SaveData01.sav");
-    b[2] ^= 0x40;
-    dir.write("Save/SaveData01.sav", b);
-    SaveManager fresh(host, files, errors);
-    EXPECT_FALSE(fresh.loadGame(1, true, false));
-    EXPECT_EQ(host.resumedSlot, -1);
-    EXPECT_EQ(errors.exitStatus, 1);
-    ASSERT_FALSE(errors.messages.empty());
-    EXPECT_NE(errors.messages.back().find("改竄"), std::string::npos);
+TEST_F(Slots, ASlotMadeByWritingOneValueIsNotResumed) {
+    // The slot holds a fresh game state without the changeable database.
+    saves.writeSavedValue(7, kVar1, 5, "");
+    ASSERT_TRUE(fs::exists(file("Save/SaveData07.sav")));
+    EXPECT_FALSE(saves.loadGame(7, true, false));
+    EXPECT_EQ(host.resumedSlot, -1);  // the running game stays
+    EXPECT_EQ(errors.screens(), (std::vector<testsupport::ErrorScreenText>{
+                                    {"可変DB情報が保存されていないセーブデータを読み込みました、ロード処理中断",
+                                     testsupport::RecordingErrors::kLocation, ""}}));
+    EXPECT_EQ(saves.readSavedValue(7, kVar1, ""), 5);
 }
 
 TEST_F(Slots, AMissingFileFailsSilently) {
@@ -266,4 +271,73 @@ TEST_F(Slots, ASaveThatFailsHalfWayLeavesThePreviousSaveAsItWas) {
     for (const auto& e : fs::directory_iterator(file("Save"))) names.push_back(e.path().filename().string());
     EXPECT_EQ(names, std::vector<std::string>{"SaveData01.sav"});
     EXPECT_EQ(nextRunReads(1, kVar1), 11);
+}
+
+TEST_F(Slots, ASaveThatCannotBeWrittenIsSaid) {
+    // The slot's name is taken by a folder, and no user's folder to turn to.
+    fs::create_directories(file("Save/SaveData01.sav"));
+    for (const bool test : {false, true}) {
+        SCOPED_TRACE(test ? "test play" : "play");
+        host.test = test;
+        errors.clear();
+        testing::internal::CaptureStderr();
+        EXPECT_FALSE(saves.saveGame(1, true));
+        const std::string said = testing::internal::GetCapturedStderr();
+        EXPECT_NE(said.find("the game was not saved: Save\\SaveData01.sav could not be written in " + folder.root()),
+                  std::string::npos)
+            << said;
+        if (test)
+            EXPECT_EQ(errors.screens(), (std::vector<testsupport::ErrorScreenText>{
+                                            {"セーブデータを書き込めませんでした", "Save\\SaveData01.sav", folder.root()}}));
+        else
+            EXPECT_TRUE(errors.screens().empty());
+    }
+    // Writing one value into the slot saves it too.
+    testing::internal::CaptureStderr();
+    saves.writeSavedValue(1, kVar1, 3, "");
+    EXPECT_NE(testing::internal::GetCapturedStderr().find("the game was not saved"), std::string::npos);
+}
+
+TEST_F(Slots, AGameFolderThatRefusesTheSaveSendsItToTheUsersFolder) {
+    struct Case {
+        const char* what;
+        std::function<void(const fs::path& game, const fs::path& elsewhere)> refuse;
+        bool needsPermissions = false;
+    } cases[] = {
+        {"Save is a file", [](const fs::path& g, const fs::path&) { std::ofstream(g / "Save") << "x"; }},
+        {"Save leads out of the game folder",
+         [](const fs::path& g, const fs::path& out) { fs::create_directory_symlink(out, g / "Save"); }},
+        {"the slot's name is taken by a folder",
+         [](const fs::path& g, const fs::path&) { fs::create_directories(g / "Save" / "SaveData01.sav"); }},
+        {"Save cannot be written",
+         [](const fs::path& g, const fs::path&) {
+             fs::create_directories(g / "Save");
+             fs::permissions(g / "Save", fs::perms::owner_read | fs::perms::owner_exec);
+         },
+         true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (c.needsPermissions && geteuid() == 0) continue;  // permissions do not hold back the superuser
+        testsupport::TempDir game, home, elsewhere;
+        c.refuse(game.path(), elsewhere.path());
+        kit::GameFolder gameFolder(game.str());
+        kit::UserFiles userFiles(gameFolder);
+        ASSERT_EQ(userFiles.chooseFor(true, home.str(), "Game", "Game"), "");
+        SaveManager run(host, userFiles, errors);
+        testing::internal::CaptureStderr();
+        EXPECT_TRUE(run.saveGame(1, true));
+        const std::string said = testing::internal::GetCapturedStderr();
+        const fs::path mine = home.path() / "Game" / "Game";
+        EXPECT_NE(said.find("saves, Game.ini and screenshots go to " + mine.string()), std::string::npos) << said;
+        EXPECT_TRUE(fs::is_regular_file(mine / "Save" / "SaveData01.sav"));
+        EXPECT_TRUE(fs::is_empty(elsewhere.path()));
+        // The next run finds the game folder writable, and the save where it was kept.
+        kit::UserFiles nextFiles(gameFolder);
+        nextFiles.chooseFor(true, home.str(), "Game", "Game");
+        SaveManager next(host, nextFiles, errors);
+        EXPECT_EQ(next.readSavedValue(1, kVar1, ""), 11);
+        EXPECT_TRUE(errors.messages.empty());
+        if (c.needsPermissions) fs::permissions(game.path() / "Save", fs::perms::owner_all);
+    }
 }

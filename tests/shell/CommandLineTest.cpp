@@ -1,5 +1,7 @@
 #include "shell/CommandLine.h"
 
+#include "support/TempDir.h"
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -18,8 +20,63 @@ TEST(CommandLine, TestPlayOnlyForTheExactWord) {
     EXPECT_FALSE(parse({"test_of_main"}, &status, &msg)->testMode);
     EXPECT_FALSE(parse({" Test_Of_Main"}, &status, &msg)->testMode);
     EXPECT_FALSE(parse({}, &status, &msg)->testMode);
-    EXPECT_FALSE(parse({"Test_Of_Main", "extra"}, &status, &msg));
-    EXPECT_EQ(status, 2);
+}
+
+// The game folder as users type it and as a file manager passes it (the folder,
+// or its Game.dat), before or after the mode word.
+TEST(CommandLine, TheGameFolderIsAWordOrItsGameDat) {
+    testsupport::TempDir dir;
+    dir.write("game/Game.dat", "x");
+    dir.write("upper/GAME.DAT", "x");
+    dir.write("game/notes.txt", "x");
+    const std::string game = dir.str() + "/game", upper = dir.str() + "/upper";
+    const struct {
+        std::vector<std::string> args;
+        std::string folder;
+        bool testMode;
+    } cases[] = {
+        {{}, ".", false},
+        {{game}, game, false},
+        {{game, "Test_Of_Main"}, game, true},
+        {{"Test_Of_Main", game}, game, true},
+        {{game + "/Game.dat"}, game, false},
+        {{upper + "/GAME.DAT", "Test_Of_Main"}, upper, true},
+        {{"--game", game + "/Game.dat"}, game, false},
+        {{"--game", game, "Test_Of_Main"}, game, true},
+        {{"no/such/folder"}, "no/such/folder", false},  // refused where the folder is opened, by name
+        {{"test_of_main"}, "test_of_main", false},      // not the mode word: a folder of that name
+    };
+    for (const auto& c : cases) {
+        int status = -1;
+        std::string msg;
+        auto cl = parse(c.args, &status, &msg);
+        ASSERT_TRUE(cl) << msg;
+        EXPECT_EQ(cl->kit.gameFolder, c.folder) << msg;
+        EXPECT_EQ(cl->testMode, c.testMode) << c.folder;
+    }
+    const std::pair<std::vector<std::string>, std::string> bad[] = {
+        {{game, upper}, "one game folder at most: '" + game + "' and '" + upper + "'"},
+        {{"Test_Of_Main", "Test_Of_Main"}, "\"Test_Of_Main\" is given twice"},
+        {{game, "--game", upper}, "give the game folder once: '" + game + "' or --game " + upper},
+        {{game + "/notes.txt"}, "'" + game + "/notes.txt' is a file; give the game folder (where Game.dat is) or its Game.dat"},
+        {{""}, "the game folder is an empty word"},
+    };
+    for (const auto& [args, message] : bad) {
+        int status = -1;
+        std::string msg;
+        EXPECT_FALSE(parse(args, &status, &msg)) << message;
+        EXPECT_EQ(status, 2);
+        EXPECT_EQ(msg, message);
+    }
+}
+
+TEST(CommandLine, VersionIsPrintedLikeHelp) {
+    int status = -1;
+    std::string msg;
+    EXPECT_FALSE(parse({"--version"}, &status, &msg));
+    EXPECT_EQ(status, 0);
+    EXPECT_EQ(msg.rfind("Game ", 0), 0u) << msg;
+    EXPECT_NE(msg.find_first_of("0123456789"), std::string::npos) << msg;
 }
 
 TEST(CommandLine, Options) {
@@ -74,6 +131,26 @@ TEST(CommandLine, MessagesSayWhatIsWanted) {
         EXPECT_EQ(status, 2) << args[0];
         EXPECT_EQ(msg, message);
     }
+}
+
+TEST(CommandLine, CheckTakesItsFolderAfterItOrFromGame) {
+    int status = -1;
+    std::string msg;
+    const std::pair<std::vector<std::string>, std::string> cases[] = {
+        {{"--check", "some/game"}, "some/game"},
+        {{"--check", "--game", "other"}, "other"},
+        {{"--check", "--json", "g"}, "g"},
+    };
+    for (const auto& [args, folder] : cases) {
+        auto cl = parse(args, &status, &msg);
+        ASSERT_TRUE(cl) << msg;
+        EXPECT_TRUE(cl->check);
+        EXPECT_EQ(cl->kit.gameFolder, folder);
+    }
+    EXPECT_TRUE(parse({"--check", "--json"}, &status, &msg)->checkJson);
+    EXPECT_FALSE(parse({"--json"}, &status, &msg));
+    EXPECT_EQ(status, 2);
+    EXPECT_EQ(msg, "--json needs --check");
 }
 
 } // namespace

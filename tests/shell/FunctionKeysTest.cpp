@@ -126,6 +126,12 @@ TEST(FunctionKeys, InformationKeySwitchesTheWindowTitle) {
     test.run("", 70, iniWith(""), true);
     EXPECT_EQ(test.rt->status.infoMode, 1);
     EXPECT_NE(test.kit->windowTitle().find("[Ev処理時間]="), std::string::npos) << test.kit->windowTitle();
+    // Only F8 changes it: a return to title keeps the title the author chose.
+    KeyRun back;
+    back.run("3 press F8\n20 press F12\n", 40, iniWith(""), true);
+    EXPECT_EQ(back.rt->playCycles, 2);
+    EXPECT_EQ(back.rt->status.infoMode, 0);
+    EXPECT_EQ(back.kit->windowTitle(), "『T』 　　ZOLT RPGエディター <F8:情報変更>");
 }
 
 TEST(FunctionKeys, RatesAndPlayClockRunOnTheVirtualClock) {

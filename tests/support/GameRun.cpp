@@ -31,12 +31,13 @@ RunResult runGame(const std::vector<std::string>& args, const std::string& dumpP
     TempDir scratch;
     std::string cmd = quote(GAME_BINARY);
     for (const std::string& a : args) cmd += " " + quote(a);
-    std::string errPath = scratch.str() + "/stderr.txt";
-    cmd += " 2>" + quote(errPath) + " >/dev/null";
+    std::string errPath = scratch.str() + "/stderr.txt", outPath = scratch.str() + "/stdout.txt";
+    cmd += " 2>" + quote(errPath) + " >" + quote(outPath);
     RunResult r;
     int rc = std::system(cmd.c_str());
     r.exitStatus = WIFEXITED(rc) ? WEXITSTATUS(rc) : -1;
     r.stderrText = slurp(errPath);
+    r.stdoutText = slurp(outPath);
     if (!dumpPath.empty()) {
         std::string text = slurp(dumpPath);
         if (!text.empty()) r.state = nlohmann::json::parse(text, nullptr, false);
@@ -45,7 +46,10 @@ RunResult runGame(const std::vector<std::string>& args, const std::string& dumpP
 }
 
 GameFolderFixture::GameFolderFixture(const nlohmann::json& description) {
-    authoring::buildGame(description, path());
+    // Tests write the graphics and sounds their games use into the built folder.
+    authoring::BuildOptions o;
+    o.checkFiles = false;
+    authoring::buildGame(description, path(), o);
 }
 
 RunResult GameFolderFixture::run(const std::vector<std::string>& extra, const std::string& inputScript) const {

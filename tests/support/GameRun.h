@@ -14,11 +14,13 @@ struct RunResult {
     int exitStatus = -1;
     nlohmann::json state;  // the state dump (null when none was written)
     std::string stderrText;
+    std::string stdoutText;
 };
 
 class GameFolderFixture {
 public:
     // Builds the game described by `description` (see gamebuild) into a fresh folder.
+    // Files it names are not checked: tests write them into the folder afterwards.
     explicit GameFolderFixture(const nlohmann::json& description);
     const TempDir& dir() const { return dir_; }
     std::string path() const { return dir_.str() + "/game"; }

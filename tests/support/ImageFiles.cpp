@@ -23,15 +23,19 @@ void chunk(std::vector<uint8_t>& out, const char* type, const std::vector<uint8_
     put32be(out, (uint32_t)crc32(0, body.data(), (uInt)body.size()));
 }
 
+std::vector<uint8_t> ihdr(int w, int h, uint8_t colourType) {
+    std::vector<uint8_t> d;
+    put32be(d, w);
+    put32be(d, h);
+    d.insert(d.end(), {8, colourType, 0, 0, 0});
+    return d;
+}
+
 } // namespace
 
 std::vector<uint8_t> encodePng(int w, int h, const std::vector<uint32_t>& px, bool alpha) {
     std::vector<uint8_t> out = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
-    std::vector<uint8_t> ihdr;
-    put32be(ihdr, w);
-    put32be(ihdr, h);
-    ihdr.insert(ihdr.end(), {8, (uint8_t)(alpha ? 6 : 2), 0, 0, 0});
-    chunk(out, "IHDR", ihdr);
+    chunk(out, "IHDR", ihdr(w, h, alpha ? 6 : 2));
     std::vector<uint8_t> raw;
     for (int y = 0; y < h; ++y) {
         raw.push_back(0);
@@ -49,6 +53,15 @@ std::vector<uint8_t> encodePng(int w, int h, const std::vector<uint32_t>& px, bo
     z.resize(len);
     chunk(out, "IDAT", z);
     chunk(out, "IEND", {});
+    return out;
+}
+
+std::vector<uint8_t> pngWithRunawayChunk() {
+    std::vector<uint8_t> out = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+    chunk(out, "IHDR", ihdr(32, 32, 6));
+    put32be(out, 0x7FFFFFF0u);
+    out.insert(out.end(), {'z', 'z', 'Z', 'z'});
+    out.resize(283, 0x41);
     return out;
 }
 

@@ -31,6 +31,9 @@ public:
     std::string errorLocationLine() const override { return kLocation; }
     void publishLocation(int, int, int line) override { lastLine = line; }
     void requestExit(int status) override { exitStatus = status; }
+    void testPlayNote(std::string_view m, std::string_view l) override {
+        notes.push_back(kit::cp932ToUtf8(m) + " | " + kit::cp932ToUtf8(l));
+    }
 
     // Every screen shown so far, with its three lines.
     std::vector<ErrorScreenText> screens() const {
@@ -42,9 +45,11 @@ public:
         messages.clear();
         locations.clear();
         details.clear();
+        notes.clear();
     }
 
     std::vector<std::string> messages, locations, details;
+    std::vector<std::string> notes;  // "message | location"
     int lastLine = -1;
     int exitStatus = 0;
 };

@@ -2,6 +2,7 @@
 
 #include "kit/audio/WavWriter.h"
 
+#include <sndfile.h>
 #include <vorbis/vorbisenc.h>
 
 #include <algorithm>
@@ -19,7 +20,7 @@ std::vector<uint8_t> encodeWav(const std::vector<float>& samples, int rate, int 
     return kit::wavImage(pcm.data(), pcm.size() / (size_t)channels, channels, rate);
 }
 
-std::vector<uint8_t> encodeOgg(const std::vector<float>& samples, int rate, int channels) {
+std::vector<uint8_t> encodeOgg(const std::vector<float>& samples, int rate, int channels, int serial) {
     std::vector<uint8_t> out;
     vorbis_info vi;
     vorbis_info_init(&vi);
@@ -31,7 +32,7 @@ std::vector<uint8_t> encodeOgg(const std::vector<float>& samples, int rate, int 
     vorbis_analysis_init(&vd, &vi);
     vorbis_block_init(&vd, &vb);
     ogg_stream_state os;
-    ogg_stream_init(&os, 1);
+    ogg_stream_init(&os, serial);
     ogg_page og;
     ogg_packet op, comm, code;
     auto emit = [&](const ogg_page& page) {
@@ -72,6 +73,64 @@ std::vector<uint8_t> encodeOgg(const std::vector<float>& samples, int rate, int 
     vorbis_comment_clear(&vc);
     vorbis_info_clear(&vi);
     return out;
+}
+
+namespace {
+
+struct Mp3Sink {
+    std::vector<uint8_t> bytes;
+    sf_count_t pos = 0;
+};
+sf_count_t sinkLength(void* u) { return (sf_count_t) static_cast<Mp3Sink*>(u)->bytes.size(); }
+sf_count_t sinkSeek(sf_count_t offset, int whence, void* u) {
+    auto* s = static_cast<Mp3Sink*>(u);
+    const sf_count_t base = whence == SEEK_SET ? 0 : whence == SEEK_CUR ? s->pos : (sf_count_t)s->bytes.size();
+    s->pos = std::max<sf_count_t>(base + offset, 0);
+    return s->pos;
+}
+sf_count_t sinkRead(void* out, sf_count_t count, void* u) {
+    auto* s = static_cast<Mp3Sink*>(u);
+    const sf_count_t n = std::clamp<sf_count_t>((sf_count_t)s->bytes.size() - s->pos, 0, count);
+    std::memcpy(out, s->bytes.data() + s->pos, (size_t)n);
+    s->pos += n;
+    return n;
+}
+sf_count_t sinkWrite(const void* in, sf_count_t count, void* u) {
+    auto* s = static_cast<Mp3Sink*>(u);
+    if ((size_t)(s->pos + count) > s->bytes.size()) s->bytes.resize((size_t)(s->pos + count));
+    std::memcpy(s->bytes.data() + s->pos, in, (size_t)count);
+    s->pos += count;
+    return count;
+}
+sf_count_t sinkTell(void* u) { return static_cast<Mp3Sink*>(u)->pos; }
+
+} // namespace
+
+std::vector<uint8_t> encodeMp3(const std::vector<float>& samples, int rate, int channels, const char* id3Title) {
+    Mp3Sink sink;
+    SF_VIRTUAL_IO io{sinkLength, sinkSeek, sinkRead, sinkWrite, sinkTell};
+    SF_INFO info{};
+    info.samplerate = rate;
+    info.channels = channels;
+    info.format = SF_FORMAT_MPEG | SF_FORMAT_MPEG_LAYER_III;
+    SNDFILE* f = sf_open_virtual(&io, SFM_WRITE, &info, &sink);
+    if (!f) std::abort();  // libsndfile built without libmp3lame
+    sf_writef_float(f, samples.data(), (sf_count_t)(samples.size() / (size_t)channels));
+    sf_close(f);
+    if (!id3Title) return sink.bytes;
+    // ID3v2.4: header with a size of four 7-bit bytes, one text frame (TIT2,
+    // UTF-8), and padding, as taggers leave room for later edits.
+    std::vector<uint8_t> frame = {'T', 'I', 'T', '2', 0, 0, 0, 0, 0, 0, 3};
+    frame.insert(frame.end(), id3Title, id3Title + std::strlen(id3Title));
+    const size_t body = frame.size() - 10;
+    frame[7] = (uint8_t)body;  // titles in tests stay below 128 bytes
+    std::vector<uint8_t> tag = {'I', 'D', '3', 4, 0, 0};
+    const size_t size = frame.size() + 256;
+    for (int shift = 21; shift >= 0; shift -= 7) tag.push_back((uint8_t)((size >> shift) & 0x7F));
+    tag.insert(tag.end(), frame.begin(), frame.end());
+    tag.resize(10 + size, 0);
+    tag.insert(tag.end(), sink.bytes.begin(), sink.bytes.end());
+    return tag;
 }
 
 std::vector<float> tone(double seconds, double hz, int rate, float amplitude) {

@@ -1,6 +1,6 @@
 #pragma once
-// Small sound files made in memory for tests: 16-bit WAV and Ogg Vorbis of
-// given samples, and tones to fill them with.
+// Small sound files made in memory for tests: 16-bit WAV, Ogg Vorbis and MP3
+// (libmp3lame through libsndfile) of given samples, and tones to fill them with.
 #include <cstddef>
 #include <cstdint>
 #include <vector>
@@ -9,7 +9,12 @@ namespace testsupport {
 
 // Samples in -1..1, one channel or two interleaved.
 std::vector<uint8_t> encodeWav(const std::vector<float>& samples, int rate, int channels = 1);
-std::vector<uint8_t> encodeOgg(const std::vector<float>& samples, int rate, int channels = 1);
+// `serial` names the logical stream: the links of a chained file need different ones.
+std::vector<uint8_t> encodeOgg(const std::vector<float>& samples, int rate, int channels = 1, int serial = 1);
+// An MP3 as an encoder writes it (a Xing/LAME information frame, then the audio
+// frames); with `id3Title` an ID3v2.4 tag naming that title comes first.
+std::vector<uint8_t> encodeMp3(const std::vector<float>& samples, int rate, int channels = 1,
+                               const char* id3Title = nullptr);
 
 // `seconds` of a sine of `hz` at `amplitude`; hz 0 gives silence.
 std::vector<float> tone(double seconds, double hz, int rate, float amplitude = 0.5f);

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <future>
 #include <system_error>
 #include <sys/stat.h>
@@ -41,35 +42,53 @@ private:
 
 MidiSynth::~MidiSynth() { close(); }
 
-bool MidiSynth::open(std::string* why) {
-    if (isOpen()) return true;
+std::string MidiSynth::findSoundFont(std::string* why) {
     // FluidSynth's chatter would go to stderr; its failures come back as results.
     fluid_set_log_function(FLUID_WARN, nullptr, nullptr);
     fluid_set_log_function(FLUID_INFO, nullptr, nullptr);
     fluid_set_log_function(FLUID_DBG, nullptr, nullptr);
     std::vector<std::string> candidates;
-    if (fluid_settings_t* s = new_fluid_settings()) {
+    // GAME_SOUNDFONT names the SoundFont to use instead of the search below;
+    // set but empty, it turns MIDI music off.
+    if (const char* chosen = std::getenv("GAME_SOUNDFONT")) {
+        if (*chosen && readable(chosen)) {
+            candidates.push_back(chosen);
+        } else {
+            if (why)
+                *why = *chosen ? std::string("the SoundFont that GAME_SOUNDFONT names cannot be read: ") + chosen
+                               : std::string("GAME_SOUNDFONT is set empty");
+            return {};
+        }
+    } else if (fluid_settings_t* s = new_fluid_settings()) {
         char* def = nullptr;
         if (fluid_settings_dupstr(s, "synth.default-soundfont", &def) == FLUID_OK && def) candidates.push_back(def);
         fluid_free(def);
         delete_fluid_settings(s);
     }
-    for (const char* p : {"/usr/share/sounds/sf2/default-GM.sf2", "/usr/share/sounds/sf2/TimGM6mb.sf2",
-                          "/usr/share/sounds/sf2/FluidR3_GM.sf2", "/usr/share/sounds/sf3/default-GM.sf3"})
-        candidates.push_back(p);
+    if (!std::getenv("GAME_SOUNDFONT"))
+        for (const char* p : {"/usr/share/sounds/sf2/default-GM.sf2", "/usr/share/sounds/sf2/TimGM6mb.sf2",
+                              "/usr/share/sounds/sf2/FluidR3_GM.sf2", "/usr/share/sounds/sf3/default-GM.sf3"})
+            candidates.push_back(p);
     for (const std::string& c : candidates)
-        if (readable(c)) {
-            soundFont_ = c;
-            // Several megabytes to parse: done beside the rest of the start-up, so
-            // the first music does not stall a frame.
-            // Without a thread to spare, the first play reads it instead.
-            try {
-                preparing_ = std::async(std::launch::async, &MidiSynth::prepare, soundFont_);
-            } catch (const std::system_error&) {
-            }
-            return true;
+        if (readable(c)) return c;
+    if (why) *why = "no General MIDI SoundFont (install timgm6mb-soundfont, or name one in GAME_SOUNDFONT)";
+    return {};
+}
+
+bool MidiSynth::open(std::string* why) {
+    if (isOpen()) return true;
+    const std::string found = findSoundFont(why);
+    if (!found.empty()) {
+        soundFont_ = found;
+        // Several megabytes to parse: done beside the rest of the start-up, so
+        // the first music does not stall a frame.
+        // Without a thread to spare, the first play reads it instead.
+        try {
+            preparing_ = std::async(std::launch::async, &MidiSynth::prepare, soundFont_);
+        } catch (const std::system_error&) {
         }
-    *why = "no General MIDI SoundFont (install timgm6mb-soundfont)";
+        return true;
+    }
     return false;
 }
 

@@ -30,6 +30,9 @@ public:
     // with the reason when there is none. The SoundFont is read in the background
     // from here on; the synthesiser joins the mix with the first play.
     bool open(std::string* why);
+    // The SoundFont open() would take, without reading it; empty when there is
+    // none, and then `why` (when given) says why.
+    static std::string findSoundFont(std::string* why = nullptr);
     void close();
     bool isOpen() const { return !soundFont_.empty(); }
     const std::string& soundFont() const { return soundFont_; }

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <string>
 #include <vector>
 
 namespace kit {
@@ -45,15 +46,22 @@ public:
     ~SndfileDecoder() override {
         if (file_) sf_close(file_);
     }
-    bool open(SoundBytes bytes) {
+    bool open(SoundBytes bytes, std::string& why) {
         stream_.bytes = std::move(bytes);
         SF_VIRTUAL_IO io{lengthOf, seekIn, readIn, writeNone, tellIn};
         SF_INFO info{};
         file_ = sf_open_virtual(&io, SFM_READ, &info, &stream_);
-        if (!file_) return false;
-        if (info.channels < 1 || info.channels > 256 || info.samplerate < kMinRate || info.samplerate > kMaxRate ||
-            info.frames <= 0 || !info.seekable)
+        if (!file_) {
+            // (libsndfile's own text for a failed open from memory speaks of files and pipes.)
+            why = "damaged, or a kind that libsndfile does not read";
             return false;
+        }
+        if (info.channels < 1 || info.channels > 256 || info.samplerate < kMinRate || info.samplerate > kMaxRate ||
+            info.frames <= 0 || !info.seekable) {
+            why = "a header out of range (" + std::to_string(info.channels) + " channels, " +
+                  std::to_string(info.samplerate) + " Hz, " + std::to_string((long long)info.frames) + " frames)";
+            return false;
+        }
         sourceChannels_ = info.channels;
         channels_ = std::min(sourceChannels_, 2);
         rate_ = info.samplerate;
@@ -90,9 +98,9 @@ private:
 
 } // namespace
 
-std::unique_ptr<SoundDecoder> openSndfileDecoder(SoundBytes bytes) {
+std::unique_ptr<SoundDecoder> openSndfileDecoder(SoundBytes bytes, std::string* why) {
     auto d = std::make_unique<SndfileDecoder>();
-    if (!d->open(std::move(bytes))) return nullptr;
+    if (!d->open(std::move(bytes), *why)) return nullptr;
     return d;
 }
 

@@ -1,11 +1,12 @@
 #pragma once
 // Decoders of sampled sound files held in memory. The format is recognised by
 // the file's first bytes, never by its name: Ogg Vorbis through libvorbisfile,
-// WAV and its kin (AIFF, FLAC, ...) through libsndfile. A damaged or hostile
-// file is refused when it is opened, or ends early; it never crashes.
+// WAV and its kin (AIFF, FLAC, ...) and MP3 through libsndfile. A damaged or
+// hostile file is refused when it is opened, or ends early; it never crashes.
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace kit {
@@ -16,6 +17,7 @@ enum class SoundFileKind {
     Unknown,
     OggVorbis,  // "OggS"
     Sndfile,    // "RIFF"/"RIFX"/"RF64" (WAV), "FORM" (AIFF), "fLaC", ".snd", "caff"
+    Mpeg,       // an ID3v2 tag ("ID3") or an MPEG audio frame header: MP3 and its kin
     Midi,       // "MThd": not a sampled sound
 };
 
@@ -45,7 +47,17 @@ protected:
 };
 
 // A decoder over the bytes (kept alive by the decoder), or null when the
-// format is not a sampled one or the file is damaged.
-std::unique_ptr<SoundDecoder> openSoundDecoder(SoundBytes bytes);
+// format is not a sampled one or the file is damaged; `why` then says which,
+// in a line for a log.
+std::unique_ptr<SoundDecoder> openSoundDecoder(SoundBytes bytes, std::string* why = nullptr);
+
+// Whether a file image plays as a sampled sound: its header opens and its first
+// samples decode. Needs no audio device.
+struct SoundFileCheck {
+    SoundFileKind kind = SoundFileKind::Unknown;
+    bool playable = false;
+    std::string why;  // empty when playable
+};
+SoundFileCheck checkSoundFile(SoundBytes bytes);
 
 } // namespace kit

@@ -79,9 +79,9 @@ const Sounds::Sound* Sounds::find(int handle) const {
     return it == sounds_.end() ? nullptr : &it->second;
 }
 
-int Sounds::load(std::vector<uint8_t> image, SoundHolding holding, int buffers) {
+int Sounds::load(std::vector<uint8_t> image, SoundHolding holding, int buffers, std::string* why) {
     auto bytes = std::make_shared<const std::vector<uint8_t>>(std::move(image));
-    auto decoder = openSoundDecoder(bytes);
+    auto decoder = openSoundDecoder(bytes, why);
     if (!decoder) return -1;
     Sound s;
     s.holding = holding;
@@ -92,7 +92,10 @@ int Sounds::load(std::vector<uint8_t> image, SoundHolding holding, int buffers) 
     if (holding == SoundHolding::Decoded) {
         s.pcm = decodeWhole(*decoder);
         s.frames = s.pcm->frames;
-        if (s.frames <= 0) return -1;
+        if (s.frames <= 0) {
+            if (why) *why = "its header opens but no sample decodes";
+            return -1;
+        }
     } else {
         s.image = std::move(bytes);
     }

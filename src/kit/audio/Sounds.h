@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace kit {
@@ -32,9 +33,10 @@ public:
     Sounds(const Sounds&) = delete;
     Sounds& operator=(const Sounds&) = delete;
 
-    // A handle, or -1 when the image is not a sampled sound the kit decodes.
-    // `buffers` (1 or more) is how many plays of the sound can sound at once.
-    int load(std::vector<uint8_t> image, SoundHolding holding, int buffers);
+    // A handle, or -1 when the image is not a sampled sound the kit decodes
+    // (`why` then says why). `buffers` (1 or more) is how many plays of the
+    // sound can sound at once.
+    int load(std::vector<uint8_t> image, SoundHolding holding, int buffers, std::string* why = nullptr);
     // Stops and forgets the sound; false for an unknown handle.
     bool remove(int handle);
     void removeAll();
