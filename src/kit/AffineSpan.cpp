@@ -1,30 +1,15 @@
 #include "kit/AffineSpan.h"
 
+#include "kit/PixelOps.h"
+
 #include <algorithm>
-#include <emmintrin.h>
-#include <immintrin.h>
 #include <cmath>
+#if defined(__x86_64__) || defined(__i386__)
+#include <immintrin.h>
+#endif
 
 namespace kit {
 namespace {
-
-// Multiplies all four channels of x by a / 255 (two channels per step).
-inline uint32_t scale4(uint32_t x, uint32_t a) {
-    uint32_t rb = (x & 0x00FF00FFu) * a + 0x00800080u;
-    rb = ((rb + ((rb >> 8) & 0x00FF00FFu)) >> 8) & 0x00FF00FFu;
-    uint32_t ag = ((x >> 8) & 0x00FF00FFu) * a + 0x00800080u;
-    ag = (ag + ((ag >> 8) & 0x00FF00FFu)) & 0xFF00FF00u;
-    return rb | ag;
-}
-
-// Per-channel saturating add of two pixels.
-inline uint32_t addSat4(uint32_t a, uint32_t b) {
-    uint32_t rb = (a & 0x00FF00FFu) + (b & 0x00FF00FFu);
-    uint32_t ag = ((a >> 8) & 0x00FF00FFu) + ((b >> 8) & 0x00FF00FFu);
-    rb |= 0x01000100u - ((rb >> 8) & 0x00010001u);
-    ag |= 0x01000100u - ((ag >> 8) & 0x00010001u);
-    return (rb & 0x00FF00FFu) | ((ag & 0x00FF00FFu) << 8);
-}
 
 // Narrows [lo, hi) of x so that lo <= k x + c < limit could hold (with a margin:
 // the exact test is made per pixel).
@@ -39,32 +24,16 @@ void narrow(double k, double c, double limit, double& lo, double& hi) {
     hi = std::min(hi, b);
 }
 
-// x * y / 255 on eight 16-bit lanes (x, y <= 255), rounded.
-inline __m128i mulDiv255(__m128i x, __m128i y) {
-    __m128i t = _mm_add_epi16(_mm_mullo_epi16(x, y), _mm_set1_epi16(128));
-    return _mm_srli_epi16(_mm_add_epi16(t, _mm_srli_epi16(t, 8)), 8);
-}
-
-// Each pixel's alpha copied to its four lanes (two pixels of 16-bit lanes).
-inline __m128i alphaLanes(__m128i px16) {
-    __m128i a = _mm_shufflelo_epi16(px16, _MM_SHUFFLE(3, 3, 3, 3));
-    return _mm_shufflehi_epi16(a, _MM_SHUFFLE(3, 3, 3, 3));
-}
-
+#if defined(__SSE2__)
 // Four source pixels onto four destination pixels.
 inline __m128i blend4(__m128i s, __m128i d, __m128i p16, SpanOp op) {
-    const __m128i zero = _mm_setzero_si128();
-    __m128i slo = mulDiv255(_mm_unpacklo_epi8(s, zero), p16);
-    __m128i shi = mulDiv255(_mm_unpackhi_epi8(s, zero), p16);
-    if (op == SpanOp::Add)
-        return _mm_or_si128(_mm_adds_epu8(d, _mm_packus_epi16(slo, shi)), _mm_set1_epi32((int)0xFF000000u));
-    const __m128i full = _mm_set1_epi16(255);
-    __m128i dlo = mulDiv255(_mm_unpacklo_epi8(d, zero), _mm_sub_epi16(full, alphaLanes(slo)));
-    __m128i dhi = mulDiv255(_mm_unpackhi_epi8(d, zero), _mm_sub_epi16(full, alphaLanes(shi)));
-    __m128i out = _mm_packus_epi16(_mm_add_epi16(slo, dlo), _mm_add_epi16(shi, dhi));
-    return _mm_or_si128(out, _mm_set1_epi32((int)0xFF000000u));
+    s = scaleChannels4(s, p16);
+    if (op == SpanOp::Add) return _mm_or_si128(_mm_adds_epu8(d, s), _mm_set1_epi32((int)0xFF000000u));
+    return over4(s, d);
 }
+#endif
 
+#if defined(__x86_64__) || defined(__i386__)
 #define AVX2_TARGET __attribute__((target("avx2")))
 
 AVX2_TARGET inline __m256i mulDiv255x16(__m256i x, __m256i y) {
@@ -113,6 +82,7 @@ AVX2_TARGET int spanAvx2(const uint32_t* bits, uint32_t stride, uint32_t opaqueB
     }
     return x;
 }
+#endif
 
 } // namespace
 
@@ -121,7 +91,9 @@ void drawAffineSpans(const AffineSource& s, uint32_t* dst, int dstStride, int cx
     const int64_t one = 65536;
     const int64_t du = std::llround(m[0] * one), dv = std::llround(m[3] * one);
     const uint32_t p = (uint32_t)std::clamp(param, 0, 255);
+#if defined(__x86_64__) || defined(__i386__)
     const bool avx2 = __builtin_cpu_supports("avx2");
+#endif
     for (int y = cy1; y < cy2; ++y) {
         const double yc = y + 0.5;
         double lo = cx1, hi = cx2;
@@ -156,9 +128,12 @@ void drawAffineSpans(const AffineSource& s, uint32_t* dst, int dstStride, int cx
         auto fetch = [bits, stride, opaqueBits](int32_t uu, int32_t vv) -> uint32_t {
             return bits[(uint32_t)(vv >> 16) * stride + (uint32_t)(uu >> 16)] | opaqueBits;
         };
-        const __m128i p16 = _mm_set1_epi16((short)p);
         int x = x1;
+#if defined(__x86_64__) || defined(__i386__)
         if (avx2) x = spanAvx2(bits, stride, opaqueBits, u32, v32, du32, dv32, row, x, x2, p, op);
+#endif
+#if defined(__SSE2__)
+        const __m128i p16 = _mm_set1_epi16((short)p);
         for (; x + 4 <= x2; x += 4, u32 += 4 * du32, v32 += 4 * dv32) {
             uint32_t q0 = fetch(u32, v32), q1 = fetch(u32 + du32, v32 + dv32),
                      q2 = fetch(u32 + 2 * du32, v32 + 2 * dv32), q3 = fetch(u32 + 3 * du32, v32 + 3 * dv32);
@@ -167,16 +142,12 @@ void drawAffineSpans(const AffineSource& s, uint32_t* dst, int dstStride, int cx
             __m128i dv4 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(row + x));
             _mm_storeu_si128(reinterpret_cast<__m128i*>(row + x), blend4(sv, dv4, p16, op));
         }
+#endif
         for (; x < x2; ++x, u32 += du32, v32 += dv32) {
             uint32_t sp = fetch(u32, v32);
             if ((sp >> 24) == 0) continue;
             if (p != 255) sp = scale4(sp, p);
-            if (op == SpanOp::Over) {
-                const uint32_t keep = 255 - (sp >> 24);
-                row[x] = (keep == 0 ? sp : addSat4(sp, scale4(row[x], keep))) | 0xFF000000u;
-            } else {
-                row[x] = addSat4(row[x], sp) | 0xFF000000u;
-            }
+            row[x] = op == SpanOp::Over ? overPixel(sp, row[x]) : addSat4(row[x], sp) | 0xFF000000u;
         }
     }
 }

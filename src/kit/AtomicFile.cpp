@@ -41,14 +41,15 @@ bool writeAll(int fd, const char* p, size_t left) {
 
 } // namespace
 
-bool writeFileAtomically(const std::string& target, const void* data, size_t size) {
+bool writeFileAtomically(const std::string& target, const void* data, size_t size, Durability durability) {
     std::string temp;
     const int fd = openTemporary(target, temp);
     if (fd < 0) return false;
     // A file that is replaced keeps its permissions.
     struct stat st;
     if (::stat(target.c_str(), &st) == 0 && S_ISREG(st.st_mode)) ::fchmod(fd, st.st_mode & 07777);
-    bool ok = writeAll(fd, static_cast<const char*>(data), size) && ::fsync(fd) == 0;
+    const bool synced = durability == Durability::Synced;
+    bool ok = writeAll(fd, static_cast<const char*>(data), size) && (!synced || ::fsync(fd) == 0);
     ok = ::close(fd) == 0 && ok;
     ok = ok && ::rename(temp.c_str(), target.c_str()) == 0;
     if (!ok) {
@@ -56,7 +57,7 @@ bool writeFileAtomically(const std::string& target, const void* data, size_t siz
         return false;
     }
     // Until the folder is synced a power loss can still take the new name away.
-    return syncFolder(folderOf(target));
+    return !synced || syncFolder(folderOf(target));
 }
 
 bool syncFolder(const std::string& folder) {

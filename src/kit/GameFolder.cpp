@@ -257,10 +257,10 @@ std::optional<std::vector<uint8_t>> GameFolder::readAll(std::string_view p) {
     return data;
 }
 
-bool GameFolder::writeAll(std::string_view p, const void* data, size_t size) {
+bool GameFolder::writeAll(std::string_view p, const void* data, size_t size, Durability durability) {
     auto r = resolveForWrite(p);
     if (!r) return false;
-    const bool ok = writeFileAtomically(*r, data, size);
+    const bool ok = writeFileAtomically(*r, data, size, durability);
     forget(r->substr(0, r->rfind('/')));
     return ok;
 }

@@ -7,6 +7,8 @@
 // may be stored as UTF-8 or as raw CP932 bytes, and any path that would leave
 // the game folder (absolute paths, drive letters, "..", links pointing out) is
 // refused. A refused path behaves exactly like a missing one.
+#include "kit/AtomicFile.h"
+
 #include <cstdint>
 #include <map>
 #include <optional>
@@ -49,7 +51,8 @@ public:
     std::optional<std::vector<uint8_t>> readAll(std::string_view gamePath);
     // Replaces the file as a whole: the old contents stay until the new ones are
     // safely written (see AtomicFile.h). False when anything failed.
-    bool writeAll(std::string_view gamePath, const void* data, size_t size);
+    bool writeAll(std::string_view gamePath, const void* data, size_t size,
+                  Durability durability = Durability::Synced);
 
     struct Entry {
         std::string name;  // CP932 bytes, as scripts see it

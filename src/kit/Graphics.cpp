@@ -2,6 +2,8 @@
 
 #include "kit/AffineSpan.h"
 #include "kit/GraphInternal.h"
+#include "kit/PixelOps.h"
+#include "kit/RowBlend.h"
 
 #include <algorithm>
 #include <cmath>
@@ -12,18 +14,13 @@ namespace {
 
 constexpr int kMaxGraphSide = 16384;
 
-inline uint32_t mul255(uint32_t a, uint32_t b) {
-    uint32_t t = a * b + 128;
-    return (t + (t >> 8)) >> 8;
-}
-
 pixman_image_t* solidImage(Rgb c, int alpha) {
     pixman_color_t pc;
     // pixman takes premultiplied 16-bit channels.
     pc.alpha = (uint16_t)(alpha * 257);
-    pc.red = (uint16_t)(mul255(c.r, alpha) * 257);
-    pc.green = (uint16_t)(mul255(c.g, alpha) * 257);
-    pc.blue = (uint16_t)(mul255(c.b, alpha) * 257);
+    pc.red = (uint16_t)(mulDiv255(c.r, alpha) * 257);
+    pc.green = (uint16_t)(mulDiv255(c.g, alpha) * 257);
+    pc.blue = (uint16_t)(mulDiv255(c.b, alpha) * 257);
     return pixman_image_create_solid_fill(&pc);
 }
 
@@ -66,8 +63,8 @@ uint32_t premultiply(uint32_t argb) {
     uint32_t a = argb >> 24;
     if (a == 255) return argb;
     if (a == 0) return 0;
-    return (a << 24) | (mul255((argb >> 16) & 255, a) << 16) | (mul255((argb >> 8) & 255, a) << 8) |
-           mul255(argb & 255, a);
+    return (a << 24) | (mulDiv255((argb >> 16) & 255, a) << 16) | (mulDiv255((argb >> 8) & 255, a) << 8) |
+           mulDiv255(argb & 255, a);
 }
 
 uint32_t unpremultiply(uint32_t p) {
@@ -94,8 +91,6 @@ Graphics::Graphics() {
     store->h = kScreenHeight;
     store->px.assign((size_t)kScreenWidth * kScreenHeight, 0xFF000000u);
     back_ = std::make_unique<Graph>(store, 0, 0, kScreenWidth, kScreenHeight);
-    for (int c = 0; c < 3; ++c)
-        for (int v = 0; v < 256; ++v) brightLut_[c][v] = (uint8_t)v;
 }
 
 Graphics::~Graphics() {
@@ -164,12 +159,11 @@ void Graphics::setBlend(BlendMode mode, int param) {
 }
 
 void Graphics::setDrawBright(int r, int g, int b) {
-    const Rgb bright{(uint8_t)std::clamp(r, 0, 255), (uint8_t)std::clamp(g, 0, 255), (uint8_t)std::clamp(b, 0, 255)};
-    if (bright == bright_) return;
-    bright_ = bright;
-    const uint8_t levels[3] = {bright.r, bright.g, bright.b};
-    for (int c = 0; c < 3; ++c)
-        for (uint32_t v = 0; v < 256; ++v) brightLut_[c][v] = (uint8_t)mul255(v, levels[c]);
+    bright_ = Rgb{(uint8_t)std::clamp(r, 0, 255), (uint8_t)std::clamp(g, 0, 255), (uint8_t)std::clamp(b, 0, 255)};
+}
+
+uint32_t Graphics::brightFactors() const {
+    return 0xFF000000u | ((uint32_t)bright_.r << 16) | ((uint32_t)bright_.g << 8) | bright_.b;
 }
 
 const uint32_t* Graphics::backBuffer() const { return back_->bits(); }
@@ -228,17 +222,7 @@ void Graphics::compose(void* srcV, int srcDx, int srcDy, void* maskV, int maskDx
     if (!tmp) return;
     pixman_image_composite32(PIXMAN_OP_SRC, src, mask, tmp, x1 + srcDx, y1 + srcDy, x1 + maskDx, y1 + maskDy, 0,
                              0, w, h);
-    if (!plainBright) {
-        const uint8_t* lr = brightLut_[0];
-        const uint8_t* lg = brightLut_[1];
-        const uint8_t* lb = brightLut_[2];
-        const size_t n = (size_t)w * h;
-        for (size_t i = 0; i < n; ++i) {
-            const uint32_t p = t[i];
-            t[i] = (p & 0xFF000000u) | ((uint32_t)lr[(p >> 16) & 255] << 16) | ((uint32_t)lg[(p >> 8) & 255] << 8) |
-                   lb[p & 255];
-        }
-    }
+    if (!plainBright) scalePixels(t, (size_t)w * h, brightFactors());
     if (pixmanMode) {
         pixman_image_composite32(op, tmp, static_cast<pixman_image_t*>(param < 255 ? paramMask(param) : nullptr), dst,
                                  0, 0, 0, 0, x1, y1, w, h);
@@ -250,19 +234,19 @@ void Graphics::compose(void* srcV, int srcDx, int srcDy, void* maskV, int maskDx
     const int ds = back_->store->w;
     switch (mode_) {
         case BlendMode::Subtract:
-            combineRows(t, w, d, ds, w, h, [param](int sc, int dc, uint32_t) { return dc - (int)mul255(sc, param); });
+            combineRows(t, w, d, ds, w, h, [param](int sc, int dc, uint32_t) { return dc - (int)mulDiv255(sc, param); });
             break;
         case BlendMode::Invert:
             combineRows(t, w, d, ds, w, h, [param](int sc, int dc, uint32_t sa) {
-                const uint32_t a = mul255(sa, param);
-                return (int)(mul255(dc, 255 - a) + mul255(sa - sc, param));
+                const uint32_t a = mulDiv255(sa, param);
+                return (int)(mulDiv255(dc, 255 - a) + mulDiv255(sa - sc, param));
             });
             break;
         default:  // MultiplyAlpha
             combineRows(t, w, d, ds, w, h, [param](int sc, int dc, uint32_t sa) {
-                const uint32_t a = mul255(sa, param);
-                const int faded = (int)mul255(sc, param) + 255 - (int)a;
-                return (int)mul255(dc, std::clamp(faded, 0, 255));
+                const uint32_t a = mulDiv255(sa, param);
+                const int faded = (int)mulDiv255(sc, param) + 255 - (int)a;
+                return (int)mulDiv255(dc, std::clamp(faded, 0, 255));
             });
             break;
     }
@@ -284,9 +268,15 @@ void Graphics::drawBox(int x1, int y1, int x2, int y2, Rgb c, bool filled) {
         drawBox(x2 - 1, y1 + 1, x2, y2 - 1, c, true);
         return;
     }
-    pixman_image_t* s = solidImage(c, 255);
+    // A plain colour takes the draw brightness itself, so it is drawn in one step.
+    const Rgb lit{(uint8_t)mulDiv255(c.r, bright_.r), (uint8_t)mulDiv255(c.g, bright_.g),
+                  (uint8_t)mulDiv255(c.b, bright_.b)};
+    const Rgb bright = bright_;
+    bright_ = Rgb{255, 255, 255};
+    pixman_image_t* s = solidImage(lit, 255);
     compose(s, 0, 0, nullptr, 0, 0, Rect{x1, y1, x2 - x1, y2 - y1}, false);
     pixman_image_unref(s);
+    bright_ = bright;
 }
 
 void Graphics::drawLine(int x1, int y1, int x2, int y2, Rgb c) {
@@ -338,7 +328,7 @@ void Graphics::drawCoverage(double x, double y, const uint8_t* mask, int w, int 
 void Graphics::drawGraph(int x, int y, int handle, bool trans) {
     Graph* g = find(handle);
     if (!g) return;
-    compose(g->view(trans), -x, -y, nullptr, 0, 0, Rect{x, y, g->w, g->h}, false);
+    drawUnscaled(*g, trans, -x, -y, Rect{x, y, g->w, g->h});
 }
 
 void Graphics::drawRectGraph(int x, int y, int sx, int sy, int sw, int sh, int handle, bool trans) {
@@ -350,7 +340,25 @@ void Graphics::drawRectGraph(int x, int y, int sx, int sy, int sw, int sh, int h
     sw = std::min(sw, g->w - sx);
     sh = std::min(sh, g->h - sy);
     if (sw <= 0 || sh <= 0) return;
-    compose(g->view(trans), sx - x, sy - y, nullptr, 0, 0, Rect{x, y, sw, sh}, false);
+    drawUnscaled(*g, trans, sx - x, sy - y, Rect{x, y, sw, sh});
+}
+
+void Graphics::drawUnscaled(Graph& g, bool trans, int srcDx, int srcDy, Rect r) {
+    const bool rowMode = mode_ == BlendMode::None || mode_ == BlendMode::Alpha || mode_ == BlendMode::Add;
+    if (!rowMode || bright_ == Rgb{255, 255, 255}) {
+        // pixman's own fast paths serve the plain brightness.
+        compose(g.view(trans), srcDx, srcDy, nullptr, 0, 0, r, false);
+        return;
+    }
+    const int x1 = std::max(r.x, 0), y1 = std::max(r.y, 0);
+    const int x2 = std::min(r.x + r.w, kScreenWidth), y2 = std::min(r.y + r.h, kScreenHeight);
+    if (x1 >= x2 || y1 >= y2) return;
+    const int param = mode_ == BlendMode::None ? 255 : param_;
+    if (param == 0) return;
+    const uint32_t* src = g.bits() + (size_t)(y1 + srcDy) * g.store->w + (x1 + srcDx);
+    uint32_t* dst = back_->bits() + (size_t)y1 * back_->store->w + x1;
+    blendRowsBright(src, g.store->w, trans ? 0 : 0xFF000000u, dst, back_->store->w, x2 - x1, y2 - y1,
+                    brightFactors() & 0x00FFFFFFu, (uint32_t)param, mode_ == BlendMode::Add ? SpanOp::Add : SpanOp::Over);
 }
 
 void Graphics::drawTransformed(Graph& g, bool trans, const double m[6], Rect bounds) {

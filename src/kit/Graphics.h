@@ -114,6 +114,10 @@ private:
     void compose(void* src, int srcDx, int srcDy, void* mask, int maskDx, int maskDy, Rect r,
                  bool paramApplied);
     void drawTransformed(Graph& g, bool trans, const double m[6], Rect bounds);
+    // A graphic's rectangle unscaled: source pixel (X + srcDx, Y + srcDy) for screen (X, Y).
+    void drawUnscaled(Graph& g, bool trans, int srcDx, int srcDy, Rect r);
+    // The draw brightness as per-channel factors 0xFFRRGGBB.
+    uint32_t brightFactors() const;
     // A solid white of the given alpha, made once and kept for the run.
     void* paramMask(int param);
 
@@ -123,7 +127,6 @@ private:
     BlendMode mode_ = BlendMode::None;
     int param_ = 255;
     Rgb bright_{255, 255, 255};
-    uint8_t brightLut_[3][256];  // channel value -> value at the draw brightness
     std::vector<uint32_t> scratch_;  // a source rendered before its brightness is applied
     std::vector<uint8_t> coverageScratch_;  // a glyph's coverage in rows that pixman can read
     std::array<void*, 256> paramMasks_{};  // pixman images

@@ -123,9 +123,9 @@ std::vector<GameFolder::Entry> UserFiles::list(std::string_view folder, std::str
     return out;
 }
 
-bool UserFiles::writeAll(std::string_view gamePath, const void* data, size_t size) {
-    if (writable().writeAll(gamePath, data, size)) return true;
-    return readyUserFolderFor(gamePath) && user_->writeAll(gamePath, data, size);
+bool UserFiles::writeAll(std::string_view gamePath, const void* data, size_t size, Durability durability) {
+    if (writable().writeAll(gamePath, data, size, durability)) return true;
+    return readyUserFolderFor(gamePath) && user_->writeAll(gamePath, data, size, durability);
 }
 
 bool UserFiles::makeFolder(std::string_view gamePath) {

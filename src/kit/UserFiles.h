@@ -56,7 +56,8 @@ public:
     // file's folder exists in it, writes move to the user's folder and the write
     // is tried there; the game's folders above the file are made in the user's
     // folder as needed. A path that would leave the folders is refused in both.
-    bool writeAll(std::string_view gamePath, const void* data, size_t size);
+    bool writeAll(std::string_view gamePath, const void* data, size_t size,
+                  Durability durability = Durability::Synced);
     // Makes a folder where writes go, moving to the user's folder as writeAll does.
     bool makeFolder(std::string_view gamePath);
 

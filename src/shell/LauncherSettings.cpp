@@ -3,6 +3,8 @@
 #include "core/Text.h"
 #include "kit/UserFiles.h"
 
+#include <algorithm>
+
 namespace shell {
 namespace {
 
@@ -84,8 +86,14 @@ std::string LauncherSettings::format(int startValue, int softMode, int skip) con
 }
 
 bool LauncherSettings::write(kit::UserFiles& files, int startValue, int softMode, int skip) const {
-    std::string s = format(startValue, softMode, skip);
-    return files.writeAll(kFileName, s.data(), s.size());
+    const std::string s = format(startValue, softMode, skip);
+    // The file is written at every start and end: a file that already says it
+    // is left alone, and a rewrite is not forced to disk: these are settings a
+    // power loss may cost, never a half-written file after a crash of the player.
+    if (auto onDisk = files.readAll(kFileName); onDisk && onDisk->size() == s.size() &&
+                                                std::equal(onDisk->begin(), onDisk->end(), s.begin()))
+        return true;
+    return files.writeAll(kFileName, s.data(), s.size(), kit::Durability::Renamed);
 }
 
 } // namespace shell
