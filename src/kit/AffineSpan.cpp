@@ -11,6 +11,17 @@
 namespace kit {
 namespace {
 
+// std::llround without the library call where the value is small enough for the
+// conversion to be exact (always, for spans clipped to the screen).
+inline int64_t roundHalfAway(double v) {
+    if (!(std::fabs(v) < 4e15)) return std::llround(v);
+    int64_t t = (int64_t)v;  // toward zero
+    const double frac = v - (double)t;
+    if (frac >= 0.5) ++t;
+    else if (frac <= -0.5) --t;
+    return t;
+}
+
 // Narrows [lo, hi) of x so that lo <= k x + c < limit could hold (with a margin:
 // the exact test is made per pixel).
 void narrow(double k, double c, double limit, double& lo, double& hi) {
@@ -89,7 +100,7 @@ AVX2_TARGET int spanAvx2(const uint32_t* bits, uint32_t stride, uint32_t opaqueB
 void drawAffineSpans(const AffineSource& s, uint32_t* dst, int dstStride, int cx1, int cy1, int cx2, int cy2,
                      const double m[6], SpanOp op, int param) {
     const int64_t one = 65536;
-    const int64_t du = std::llround(m[0] * one), dv = std::llround(m[3] * one);
+    const int64_t du = roundHalfAway(m[0] * one), dv = roundHalfAway(m[3] * one);
     const uint32_t p = (uint32_t)std::clamp(param, 0, 255);
 #if defined(__x86_64__) || defined(__i386__)
     const bool avx2 = __builtin_cpu_supports("avx2");
@@ -102,8 +113,8 @@ void drawAffineSpans(const AffineSource& s, uint32_t* dst, int dstStride, int cx
         narrow(m[3], m[3] * 0.5 + m[4] * yc + m[5], s.h, lo, hi);
         int x1 = std::max(cx1, (int)std::floor(lo) - 1), x2 = std::min(cx2, (int)std::ceil(hi) + 1);
         if (x1 >= x2) continue;
-        int64_t u = std::llround((m[0] * (x1 + 0.5) + m[1] * yc + m[2]) * one);
-        int64_t v = std::llround((m[3] * (x1 + 0.5) + m[4] * yc + m[5]) * one);
+        int64_t u = roundHalfAway((m[0] * (x1 + 0.5) + m[1] * yc + m[2]) * one);
+        int64_t v = roundHalfAway((m[3] * (x1 + 0.5) + m[4] * yc + m[5]) * one);
         uint32_t* row = dst + (size_t)y * dstStride;
         const uint32_t opaqueBits = s.opaque ? 0xFF000000u : 0;
         // Coordinates stay far inside 32 bits here: the span is clipped to the screen.
