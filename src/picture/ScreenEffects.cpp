@@ -37,10 +37,8 @@ void ScreenEffects::deleteScreens() {
 }
 
 void ScreenEffects::startPlayCycle() {
+    // The work screens are made when a freeze or a still screen first needs them.
     deleteScreens();
-    const int w = 20 * session_.tileSize * session_.screenScale, h = 15 * session_.tileSize * session_.screenScale;
-    frozen_ = kit_.graphics().makeScreen(w, h);
-    still_ = kit_.graphics().makeScreen(w, h);
     if (rule_ > 0) kit_.graphics().deleteGraph(rule_);
     rule_ = -1;
     active_ = heroStopped_ = false;
@@ -77,6 +75,14 @@ void ScreenEffects::updateToneAndFlash() {
     if (s_.flash[kFlashRemaining] > 0) s_.flash[kFlashRemaining] = (int16_t)(s_.flash[kFlashRemaining] - session_.frameStep);
 }
 
+int ScreenEffects::workScreen(int& handle) {
+    if (handle <= 0) {
+        const int w = 20 * session_.tileSize * session_.screenScale, h = 15 * session_.tileSize * session_.screenScale;
+        handle = kit_.graphics().makeScreen(w, h);
+    }
+    return handle;
+}
+
 void ScreenEffects::applyToneBrightness() {
     const auto& t = s_.tone;
     auto bright = [](int c) { return c <= 0 ? 255 + c : 255; };
@@ -85,7 +91,7 @@ void ScreenEffects::applyToneBrightness() {
 
 void ScreenEffects::drawStillImage() {
     kit_.graphics().setBlend(kit::BlendMode::None, 255);
-    kit_.graphics().drawGraph(0, 0, still_, false);
+    kit_.graphics().drawGraph(0, 0, workScreen(still_), false);
 }
 
 void ScreenEffects::drawPositiveTone() {
@@ -130,7 +136,7 @@ void ScreenEffects::reloadRule(std::string_view ruleFile) {
 
 void ScreenEffects::freeze() {
     const int w = 20 * session_.tileSize * session_.screenScale, h = 15 * session_.tileSize * session_.screenScale;
-    kit_.graphics().captureDrawScreen(0, 0, w, h, frozen_);
+    kit_.graphics().captureDrawScreen(0, 0, w, h, workScreen(frozen_));
     session_.drawSuspended = true;
 }
 
@@ -153,7 +159,7 @@ bool ScreenEffects::runTransition(bool windowBusy) {
 void ScreenEffects::showStillScreen() {
     session_.mapShown = false;
     const int w = 20 * session_.tileSize * session_.screenScale, h = 15 * session_.tileSize * session_.screenScale;
-    kit_.graphics().captureDrawScreen(0, 0, w, h, still_);
+    kit_.graphics().captureDrawScreen(0, 0, w, h, workScreen(still_));
 }
 
 void ScreenEffects::showLiveMap() { session_.mapShown = true; }
@@ -171,10 +177,10 @@ void ScreenEffects::drawTransition() {
     g.setDrawBright(255, 255, 255);
     if (rule_ > 0) {
         g.setBlend(kit::BlendMode::Alpha, 255);
-        g.drawRuleBlend(0, 0, frozen_, rule_, 255 - remaining_ * 255 / length, 64);
+        g.drawRuleBlend(0, 0, workScreen(frozen_), rule_, 255 - remaining_ * 255 / length, 64);
     } else {
         g.setBlend(kit::BlendMode::Alpha, remaining_ * 255 / length);
-        g.drawGraph(0, 0, frozen_, false);
+        g.drawGraph(0, 0, workScreen(frozen_), false);
     }
     g.setBlend(kit::BlendMode::None, 255);
 }

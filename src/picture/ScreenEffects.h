@@ -80,6 +80,8 @@ private:
     kit::Kit& kit_;
     core::Session& session_;
     ScreenSettings s_;
+    // A work screen, made (black) on first use.
+    int workScreen(int& handle);
     int frozen_ = -1, still_ = -1;  // the work screens
     int rule_ = -1;                 // the rule image, -1 for a plain fade
     bool active_ = false;
