@@ -3,7 +3,7 @@
 #include "core/Text.h"
 #include "kit/UserFiles.h"
 
-#include <algorithm>
+#include <cstring>
 
 namespace shell {
 namespace {
@@ -90,8 +90,8 @@ bool LauncherSettings::write(kit::UserFiles& files, int startValue, int softMode
     // The file is written at every start and end: a file that already says it
     // is left alone, and a rewrite is not forced to disk: these are settings a
     // power loss may cost, never a half-written file after a crash of the player.
-    if (auto onDisk = files.readAll(kFileName); onDisk && onDisk->size() == s.size() &&
-                                                std::equal(onDisk->begin(), onDisk->end(), s.begin()))
+    if (auto onDisk = files.readAll(kFileName);
+        onDisk && onDisk->size() == s.size() && std::memcmp(onDisk->data(), s.data(), s.size()) == 0)
         return true;
     return files.writeAll(kFileName, s.data(), s.size(), kit::Durability::Renamed);
 }

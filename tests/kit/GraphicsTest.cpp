@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <numbers>
 
 using kit::BlendMode;
@@ -93,6 +94,52 @@ TEST(Graphics, BrightnessMultipliesEverythingDrawn) {
     g.setBlend(BlendMode::Alpha, 128);
     g.drawGraph(20, 20, white, true);
     expectNear(at(g, 20, 20), {64, 128, 0});
+}
+
+// Unscaled drawing at a draw brightness blends straight from the graphic; a
+// graphic put through the general transformed path (turned by 0) must give the
+// very same bytes, for every blend the direct path takes, with and without
+// transparency, and for widths that end the vector loops at every point.
+TEST(Graphics, DirectBrightBlendsMatchTheGeneralPathByteForByte) {
+    uint32_t seed = 12345;
+    auto next = [&seed] {
+        seed = seed * 1103515245u + 12345u;
+        return seed >> 8;
+    };
+    std::vector<uint32_t> back((size_t)Graphics::kScreenWidth * Graphics::kScreenHeight);
+    for (auto& p : back) p = 0xFF000000u | next();
+    const int widths[] = {1, 3, 4, 5, 7, 8, 9, 12, 13, 17, 31};
+    const struct {
+        BlendMode mode;
+        int param;
+    } blends[] = {{BlendMode::None, 255}, {BlendMode::Alpha, 255}, {BlendMode::Alpha, 128},
+                  {BlendMode::Alpha, 1},  {BlendMode::Add, 255},   {BlendMode::Add, 77}};
+    for (int w : widths) {
+        std::vector<uint32_t> px((size_t)w * 3);
+        for (size_t i = 0; i < px.size(); ++i) {
+            const uint32_t alphas[] = {0, 255, 255, 1, 128, 254, next() & 255};
+            px[i] = (alphas[i % 7] << 24) | (next() & 0xFFFFFF);
+        }
+        for (const auto& b : blends)
+            for (bool trans : {true, false}) {
+                SCOPED_TRACE(::testing::Message() << "width " << w << " mode " << (int)b.mode << " param " << b.param
+                                                  << " trans " << trans);
+                Graphics direct, general;
+                for (Graphics* g : {&direct, &general}) {
+                    const int bg = g->createGraphFromPixels(Graphics::kScreenWidth, Graphics::kScreenHeight, back.data());
+                    g->drawGraph(0, 0, bg, false);
+                    g->setDrawBright(200, 17, 255);
+                    g->setBlend(b.mode, b.param);
+                }
+                const int a = direct.createGraphFromPixels(w, 3, px.data());
+                const int c = general.createGraphFromPixels(w, 3, px.data());
+                direct.drawGraph(5, 7, a, trans);
+                direct.drawRectGraph(-2, 20, 0, 1, w, 2, a, trans);  // clipped at the left edge
+                general.drawRotaGraph2(5, 7, 0, 0, 1, 1, 0, c, trans);
+                general.drawRotaGraph2(-2, 20, 0, 0, 1, 1, 0, general.deriveGraph(0, 1, w, 2, c), trans);
+                ASSERT_EQ(std::memcmp(direct.backBuffer(), general.backBuffer(), back.size() * 4), 0);
+            }
+    }
 }
 
 TEST(Graphics, ImagesWithoutAlphaTakeTheKeyColourAsTransparent) {

@@ -6,6 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 using shell::LauncherSettings;
 
 namespace {
@@ -88,6 +91,33 @@ TEST(GameIni, WritesTheEightLinesExactly) {
     EXPECT_EQ(back.frameSkip, 2);
     EXPECT_EQ(back.seAndBgm, 1);
     EXPECT_EQ(back.proxy, "px");
+}
+
+// The file is written at every start and end of a run: a file that already says
+// the same is not replaced, a different one is.
+TEST(GameIni, AnUnchangedFileIsLeftAlone) {
+    testsupport::TempDir dir;
+    kit::GameFolder folder(dir.str());
+    kit::UserFiles files(folder);
+    const std::string path = dir.str() + "/Game.ini";
+    auto inode = [&] {
+        struct stat st {};
+        return ::stat(path.c_str(), &st) == 0 ? st.st_ino : (ino_t)0;
+    };
+    LauncherSettings s;
+    ASSERT_TRUE(s.write(files, 0, 0, 0));
+    const ino_t first = inode();
+    ASSERT_NE(first, (ino_t)0);
+    // An extra link keeps the first file's inode number from being reused.
+    const std::string keep = dir.str() + "/first";
+    ASSERT_EQ(::link(path.c_str(), keep.c_str()), 0);
+    ASSERT_TRUE(s.write(files, 0, 0, 0));
+    EXPECT_EQ(inode(), first);
+    ASSERT_TRUE(s.write(files, 1, 0, 0));
+    EXPECT_NE(inode(), first);
+    LauncherSettings back;
+    ASSERT_EQ(back.read(files), 1);
+    EXPECT_EQ(back.start, 1);
 }
 
 TEST(GameIni, LongProxyTextsAreKeptWhole) {
