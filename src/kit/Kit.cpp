@@ -95,7 +95,10 @@ int Kit::init(const WindowSettings& requested) {
             std::fprintf(stderr, "Game: no sound device (%s); playing silently\n", why.c_str());
         // The device takes samples in real time, whatever the game thread does:
         // streams are decoded beside it, so a long frame leaves no gap.
-        else mixer_.startFeeding();
+        else {
+            mixer_.startFeeding();
+            midi_.setJoinLate(true);
+        }
     }
     return 0;
 }
@@ -122,6 +125,7 @@ void Kit::setWindowMode(bool windowed) {
 
 int Kit::processMessages() {
     mixer_.service();
+    midi_.update();
     if (!endRequested_ && !backend_->pump(devices_)) endRequested_ = true;
     textEntries_.feed(devices_);
     // The input method is on only while an entry takes text.

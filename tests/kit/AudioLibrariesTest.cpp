@@ -21,27 +21,29 @@ bool loaded(const char* library) {
     return h != nullptr;
 }
 
+// What a fresh process finds wrong, as bits: 1 a library open after start-up,
+// 2 eSpeak NG not open after speech started, 4 FluidSynth not open after MIDI played.
+int wrongOpenings() {
+    int wrong = 0;
+    testsupport::HeadlessKit hk;
+    hk.kit->init({});
+    if (loaded(kit::kFluidSynthLibrary) || loaded(kit::kEspeakLibrary)) wrong |= 1;
+    std::string why;
+    if (hk.kit->speechSynth().open(&why) && !loaded(kit::kEspeakLibrary)) wrong |= 2;
+    kit::MidiSynth& midi = hk.kit->midiSynth();
+    const uint8_t song[] = {'M', 'T', 'h', 'd', 0, 0, 0, 6, 0, 0, 0, 1, 0x01, 0xE0,
+                            'M', 'T', 'r', 'k', 0, 0, 0, 4, 0x00, 0xFF, 0x2F, 0x00};
+    if (midi.open(&why) && midi.store(1, song, sizeof song) && midi.play(1, 0, false) &&
+        !loaded(kit::kFluidSynthLibrary))
+        wrong |= 4;
+    std::fflush(nullptr);
+    return wrong;
+}
+
 TEST(AudioLibraries, AreOpenedWhenFirstNeeded) {
     // In a process of its own: other tests of this program open them.
     GTEST_FLAG_SET(death_test_style, "threadsafe");
-    EXPECT_EXIT(
-        {
-            int wrong = 0;
-            testsupport::HeadlessKit hk;
-            hk.kit->init({});
-            if (loaded(kit::kFluidSynthLibrary) || loaded(kit::kEspeakLibrary)) wrong |= 1;
-            std::string why;
-            if (hk.kit->speechSynth().open(&why) && !loaded(kit::kEspeakLibrary)) wrong |= 2;
-            kit::MidiSynth& midi = hk.kit->midiSynth();
-            const uint8_t song[] = {'M', 'T', 'h', 'd', 0, 0, 0, 6, 0, 0, 0, 1, 0x01, 0xE0,
-                                    'M', 'T', 'r', 'k', 0, 0, 0, 4, 0x00, 0xFF, 0x2F, 0x00};
-            if (midi.open(&why) && midi.store(1, song, sizeof song) && midi.play(1, 0, false) &&
-                !loaded(kit::kFluidSynthLibrary))
-                wrong |= 4;
-            std::fflush(nullptr);
-            _exit(wrong);
-        },
-        ::testing::ExitedWithCode(0), "");
+    EXPECT_EXIT(_exit(wrongOpenings()), ::testing::ExitedWithCode(0), "");
 }
 
 TEST(AudioLibraries, AMissingLibraryIsToldAndNothingPlays) {

@@ -499,7 +499,13 @@ TEST(AudioDevice, MidiMusicPlaysThroughAStalledGameThread) {
     ASSERT_TRUE(midi.open(&why)) << why;
     const auto song = organChord();
     ASSERT_TRUE(midi.store(1, song.data(), song.size()));
+    // The SoundFont is still being read: the game thread goes on, and the music
+    // joins the mix once the synthesiser is ready.
     ASSERT_TRUE(midi.play(1, 0, true));
+    EXPECT_EQ(r.kit->mixer().voiceCount(), 0);
+    EXPECT_TRUE(midi.playing());
+    for (int i = 0; i < 500 && r.kit->mixer().voiceCount() == 0; ++i) r.frames(10);
+    ASSERT_EQ(r.kit->mixer().voiceCount(), 1);
     r.frames(400);
     std::this_thread::sleep_for(std::chrono::milliseconds(500));
     r.frames(400);

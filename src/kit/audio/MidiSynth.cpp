@@ -5,6 +5,7 @@
 #include "kit/audio/Volume.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <future>
@@ -179,7 +180,10 @@ bool MidiSynth::store(int number, const uint8_t* data, size_t size) {
     return true;
 }
 
-void MidiSynth::drop(int number) { files_.erase(number); }
+void MidiSynth::drop(int number) {
+    files_.erase(number);
+    if (pending_.number == number) pending_ = {};
+}
 
 // The synthesiser and its player are rendered by whoever feeds the voice (the
 // mixer's feeding thread while a device plays): every change below holds the
@@ -187,7 +191,13 @@ void MidiSynth::drop(int number) { files_.erase(number); }
 bool MidiSynth::play(int number, int64_t startMs, bool loop) {
     stop();
     auto it = files_.find(number);
-    if (it == files_.end() || !startSynth()) return false;
+    if (it == files_.end()) return false;
+    if (!synth_ && joinLate_ && !synthFailed_ && preparing_.valid() &&
+        preparing_.wait_for(std::chrono::seconds(0)) != std::future_status::ready) {
+        pending_ = {number, startMs, loop};
+        return true;
+    }
+    if (!startSynth()) return false;
     const File& f = it->second;
     {
         auto hold = mixer_.holdStream(voice_);
@@ -207,7 +217,17 @@ bool MidiSynth::play(int number, int64_t startMs, bool loop) {
     return true;
 }
 
+void MidiSynth::update() {
+    if (pending_.number < 0 || !preparing_.valid() ||
+        preparing_.wait_for(std::chrono::seconds(0)) != std::future_status::ready)
+        return;
+    const Pending p = pending_;
+    pending_ = {};
+    play(p.number, p.startMs, p.loop);
+}
+
 void MidiSynth::stop() {
+    pending_ = {};
     if (voice_) mixer_.stop(voice_);
     if (!player_) return;
     auto hold = mixer_.holdStream(voice_);
@@ -218,6 +238,7 @@ void MidiSynth::stop() {
 }
 
 bool MidiSynth::playing() const {
+    if (pending_.number >= 0) return true;
     if (!player_) return false;
     auto hold = mixer_.holdStream(voice_);
     return fluid_->fluid_player_get_status(player_) == FLUID_PLAYER_PLAYING;

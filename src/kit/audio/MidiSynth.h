@@ -48,9 +48,17 @@ public:
     void drop(int number);
     bool has(int number) const { return files_.count(number) != 0; }
     // Plays a stored file from a position (ms at the file's tempo), looping or once.
+    // The first play waits for the SoundFont, unless the synthesiser may join
+    // late (see setJoinLate()).
     bool play(int number, int64_t startMs, bool loop);
     void stop();
     bool playing() const;
+    // With a sound device nothing needs the music to start on the exact sample:
+    // a play asked for while the SoundFont is still being read starts once it
+    // is ready (see update()) instead of stalling the game thread.
+    void setJoinLate(bool on) { joinLate_ = on; }
+    // Starts a play that waited for the SoundFont, once it is ready (game thread, every frame).
+    void update();
     // 0..255 on the kit's volume curve.
     void setVolume(int volume);
     // Tempo as a factor of the file's own (1.0 unchanged).
@@ -81,6 +89,12 @@ private:
     std::future<Prepared> preparing_;
     Voice* voice_ = nullptr;
     bool synthFailed_ = false;
+    bool joinLate_ = false;
+    struct Pending {
+        int number = -1;
+        int64_t startMs = 0;
+        bool loop = false;
+    } pending_;  // number -1: none
     int volume_ = 255;
     double tempo_ = 1.0;
 };
