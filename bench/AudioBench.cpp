@@ -1,6 +1,8 @@
 // The mixer's cost: 32 voices (two streamed Ogg Vorbis pieces of music, thirty
 // decoded effects) mixed at 44.1 kHz stereo, and FluidSynth rendering MIDI music
 // into the mixer. Each figure is per second of sound: 10 ms is 1 % of one core.
+// And what a change of music costs the game thread: an Ogg Vorbis file loaded
+// and started.
 #include "kit/audio/MidiSynth.h"
 #include "kit/audio/Mixer.h"
 #include "kit/audio/Sounds.h"
@@ -127,6 +129,25 @@ void BM_Mix32Voices(benchmark::State& state) {
     state.SetLabel("per second of sound");
 }
 BENCHMARK(BM_Mix32Voices)->Unit(benchmark::kMillisecond);
+
+// A minute of Ogg Vorbis music (about 1 MB) made a sound and started, as the
+// game thread does when the music changes; with a device the rest is decoded
+// by the mixer's feeding thread.
+void BM_StartCompressedMusic(benchmark::State& state) {
+    const std::vector<uint8_t> file = ogg(music(60, 220.0));
+    kit::Mixer mixer;
+    mixer.startFeeding();
+    kit::Sounds sounds(mixer);
+    for (auto _ : state) {
+        const int h = sounds.load(file, kit::SoundHolding::Compressed, 1);
+        sounds.play(h, true, true);
+        state.PauseTiming();
+        sounds.remove(h);
+        state.ResumeTiming();
+    }
+    state.SetLabel(std::to_string(file.size() / 1024) + " KiB");
+}
+BENCHMARK(BM_StartCompressedMusic)->Unit(benchmark::kMillisecond);
 
 std::vector<uint8_t> midiSong() {
     // Four tracks of eighth notes and chords over 16 bars: a busy game tune.

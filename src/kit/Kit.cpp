@@ -93,6 +93,12 @@ int Kit::init(const WindowSettings& requested) {
         std::string why;
         if (!device_.open(mixer_, &why))
             std::fprintf(stderr, "Game: no sound device (%s); playing silently\n", why.c_str());
+        // The device takes samples in real time, whatever the game thread does:
+        // streams are decoded beside it, so a long frame leaves no gap.
+        else {
+            mixer_.startFeeding();
+            midi_.setJoinLate(true);
+        }
     }
     return 0;
 }
@@ -102,6 +108,7 @@ void Kit::end() {
         std::fprintf(stderr, "Game: cannot write the audio dump %s\n", options_.audioDumpPath.c_str());
     if (!initialised_) return;
     device_.close();
+    mixer_.stopFeeding();
     backend_->close();
     initialised_ = false;
 }
@@ -118,6 +125,7 @@ void Kit::setWindowMode(bool windowed) {
 
 int Kit::processMessages() {
     mixer_.service();
+    midi_.update();
     if (!endRequested_ && !backend_->pump(devices_)) endRequested_ = true;
     textEntries_.feed(devices_);
     // The input method is on only while an entry takes text.

@@ -1,7 +1,9 @@
 // The kit's mixer, heard through its samples: decoders chosen by the first
 // bytes, loops at the loop start, volumes on the curve, rates by resampling,
-// buffers that overlap, and the headless dump.
+// buffers that overlap, the headless dump, and music on a real-time device
+// while the game thread stalls.
 #include "kit/Kit.h"
+#include "kit/audio/MidiSynth.h"
 #include "kit/audio/Mixer.h"
 #include "kit/audio/SoundDecoder.h"
 #include "kit/audio/Sounds.h"
@@ -12,9 +14,13 @@
 #include <gtest/gtest.h>
 #include <ogg/ogg.h>
 
+#include <chrono>
 #include <cmath>
+#include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <iterator>
+#include <thread>
 
 using kit::SoundHolding;
 using testsupport::encodeOgg;
@@ -389,6 +395,125 @@ TEST(HeadlessAudio, TheDumpHoldsOneFramesSamplesPerFrame) {
     EXPECT_EQ(s[2 * 734], 0);
     EXPECT_NEAR(s[2 * 735], 16384, 2);
     EXPECT_NEAR(s[2 * 735 + 1], 16384, 2);
+}
+
+// A window kit whose sound device is SDL's disk driver: it takes the mix at the
+// pace of a sound card, from its own thread, and writes what it took to a file.
+struct DeviceRig {
+    testsupport::TempDir dir;
+    std::string raw = dir.str() + "/device.raw";
+    std::unique_ptr<kit::Kit> kit;
+
+    DeviceRig() {
+        setenv("SDL_VIDEODRIVER", "dummy", 1);
+        setenv("SDL_AUDIODRIVER", "disk", 1);
+        setenv("SDL_DISKAUDIOFILE", raw.c_str(), 1);
+        kit::KitOptions o;
+        o.gameFolder = dir.str();
+        kit = kit::Kit::create(o);
+        kit::WindowSettings w;
+        w.softwareRenderer = true;
+        if (kit && kit->init(w) != 0) kit.reset();
+    }
+    ~DeviceRig() {
+        kit.reset();
+        unsetenv("SDL_AUDIODRIVER");
+        unsetenv("SDL_DISKAUDIOFILE");
+    }
+    // The game thread at work: a frame every 16 ms.
+    void frames(int ms) {
+        const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+        while (std::chrono::steady_clock::now() < until) {
+            kit->processMessages();
+            std::this_thread::sleep_for(std::chrono::milliseconds(16));
+        }
+    }
+    // Everything the device took, once the kit is gone.
+    std::vector<int16_t> output() {
+        kit.reset();
+        std::ifstream f(raw, std::ios::binary);
+        std::vector<char> bytes((std::istreambuf_iterator<char>(f)), {});
+        std::vector<int16_t> s(bytes.size() / 2);
+        std::memcpy(s.data(), bytes.data(), s.size() * 2);
+        return s;
+    }
+};
+
+// The longest run of near-silent frames between 0.1 s after the music began and
+// 0.1 s before it ended (left channel).
+size_t longestGap(const std::vector<int16_t>& stereo) {
+    const size_t frames = stereo.size() / 2;
+    size_t first = frames, last = 0;
+    for (size_t i = 0; i < frames; ++i)
+        if (std::abs(stereo[2 * i]) > 1000) {
+            first = std::min(first, i);
+            last = i;
+        }
+    size_t longest = 0, run = 0;
+    for (size_t i = first + 4410; i + 4410 < last; ++i) {
+        run = std::abs(stereo[2 * i]) < 100 ? run + 1 : 0;
+        longest = std::max(longest, run);
+    }
+    return first < last && last - first > 44100 ? longest : frames;
+}
+
+TEST(AudioDevice, StreamedMusicPlaysThroughAStalledGameThread) {
+    DeviceRig r;
+    ASSERT_TRUE(r.kit && r.kit->audioDevice()) << "SDL's disk audio driver did not open";
+    // One second of a steady tone, looped: compressed music is decoded as it plays.
+    const int h = r.kit->sounds().load(encodeOgg(tone(1.0, 441, 44100), 44100), SoundHolding::Compressed, 1);
+    ASSERT_GT(h, 0);
+    r.kit->sounds().setVolume(h, 255);
+    r.kit->sounds().play(h, true, true);
+    r.frames(400);
+    // A map that takes half a second to load.
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    r.frames(400);
+    r.kit->sounds().stop(h);
+    const int64_t late = r.kit->mixer().lateFrames();
+    const auto out = r.output();
+    EXPECT_GT(out.size() / 2, (size_t)44100);
+    EXPECT_LT(longestGap(out), 32u);
+    EXPECT_EQ(late, 0);
+}
+
+// Three held organ notes for three seconds.
+std::vector<uint8_t> organChord() {
+    std::vector<uint8_t> ev = {0x00, 0xC0, 0x10};
+    for (uint8_t note : {60, 64, 67}) ev.insert(ev.end(), {0x00, 0x90, note, 110});
+    ev.insert(ev.end(), {0x96, 0x40, 0x80, 60, 0});  // 2880 ticks: 3 s at 120 bpm
+    for (uint8_t note : {64, 67}) ev.insert(ev.end(), {0x00, 0x80, note, 0});
+    ev.insert(ev.end(), {0x00, 0xFF, 0x2F, 0x00});
+    std::vector<uint8_t> f = {'M', 'T', 'h', 'd', 0, 0, 0, 6, 0, 0, 0, 1, 0x01, 0xE0, 'M', 'T', 'r', 'k'};
+    for (int s = 24; s >= 0; s -= 8) f.push_back((uint8_t)(ev.size() >> s));
+    f.insert(f.end(), ev.begin(), ev.end());
+    return f;
+}
+
+TEST(AudioDevice, MidiMusicPlaysThroughAStalledGameThread) {
+    if (kit::MidiSynth::findSoundFont().empty()) GTEST_SKIP() << "no General MIDI SoundFont installed";
+    DeviceRig r;
+    ASSERT_TRUE(r.kit && r.kit->audioDevice()) << "SDL's disk audio driver did not open";
+    kit::MidiSynth& midi = r.kit->midiSynth();
+    std::string why;
+    ASSERT_TRUE(midi.open(&why)) << why;
+    const auto song = organChord();
+    ASSERT_TRUE(midi.store(1, song.data(), song.size()));
+    // The SoundFont is still being read: the game thread goes on, and the music
+    // joins the mix once the synthesiser is ready.
+    ASSERT_TRUE(midi.play(1, 0, true));
+    EXPECT_EQ(r.kit->mixer().voiceCount(), 0);
+    EXPECT_TRUE(midi.playing());
+    for (int i = 0; i < 500 && r.kit->mixer().voiceCount() == 0; ++i) r.frames(10);
+    ASSERT_EQ(r.kit->mixer().voiceCount(), 1);
+    r.frames(400);
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    r.frames(400);
+    midi.stop();
+    const int64_t late = r.kit->mixer().lateFrames();
+    const auto out = r.output();
+    EXPECT_LT(longestGap(out), 64u);
+    EXPECT_EQ(late, 0);
 }
 
 } // namespace

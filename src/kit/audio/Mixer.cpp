@@ -3,8 +3,10 @@
 #include <speex/speex_resampler.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstring>
+#include <system_error>
 
 namespace kit {
 namespace {
@@ -12,6 +14,15 @@ namespace {
 // Speex quality 4: clean enough for game music and effects at a low cost.
 constexpr int kResampleQuality = 4;
 constexpr int kInputChunk = 512;
+// The feeding thread decodes at most this much at a time under a stream's feed
+// lock, so the game thread never waits long for a stream it changes.
+constexpr size_t kFeedStep = 1024;
+// How often the feeding thread looks at the rings: far shorter than any ring's
+// lead (the shortest, MIDI's, is about 93 ms).
+constexpr auto kFeedPeriod = std::chrono::milliseconds(5);
+// A stream (re)started while the feeding thread runs gets this much at once;
+// the thread brings it up to its fill target.
+constexpr size_t kStartFill = 4096;
 
 } // namespace
 
@@ -21,10 +32,10 @@ Voice::~Voice() {
 
 Mixer::Mixer() : accum_((size_t)kChunkFrames * 2), feedScratch_((size_t)4096 * 2) {}
 
-Mixer::~Mixer() = default;
+Mixer::~Mixer() { stopFeeding(); }
 
 Voice* Mixer::addVoice(std::shared_ptr<const PcmSound> pcm) {
-    auto v = std::unique_ptr<Voice>(new Voice);
+    auto v = std::shared_ptr<Voice>(new Voice);
     v->channels_ = pcm->channels;
     v->pcm_ = std::move(pcm);
     v->input_.resize((size_t)kInputChunk * v->channels_);
@@ -36,7 +47,7 @@ Voice* Mixer::addVoice(std::shared_ptr<const PcmSound> pcm) {
 }
 
 Voice* Mixer::addStreamVoice(int channels, std::unique_ptr<StreamFeeder> feeder, int ringFrames, int fillTarget) {
-    auto v = std::unique_ptr<Voice>(new Voice);
+    auto v = std::shared_ptr<Voice>(new Voice);
     v->channels_ = channels;
     v->feeder_ = std::move(feeder);
     v->ring_ = std::make_unique<StreamRing>(channels, ringFrames);
@@ -50,13 +61,19 @@ Voice* Mixer::addStreamVoice(int channels, std::unique_ptr<StreamFeeder> feeder,
 }
 
 void Mixer::removeVoice(Voice* v) {
-    std::unique_ptr<Voice> gone;
+    std::shared_ptr<Voice> gone;
     {
         std::lock_guard<std::mutex> g(lock_);
         auto it = std::find_if(voices_.begin(), voices_.end(), [&](const auto& p) { return p.get() == v; });
         if (it == voices_.end()) return;
         gone = std::move(*it);
         voices_.erase(it);
+    }
+    // The feeding thread may still hold the voice: once this returns it never
+    // calls the feeder again, so the feeder's owner can let go of what it uses.
+    if (gone->ring_) {
+        std::lock_guard<std::mutex> f(gone->feedLock_);
+        gone->removed_ = true;
     }
     // Freed outside the lock: the mix never waits for a deallocation.
 }
@@ -68,9 +85,11 @@ void Mixer::start(Voice* v, int64_t frame, bool loop, int64_t loopStart) {
     }
     if (v->ring_) {
         // The mix leaves a stopped voice alone, so the ring can be refilled here.
+        std::lock_guard<std::mutex> f(v->feedLock_);
         v->ring_->clear();
         v->streamEnded_ = false;
-        feed(*v, v->fillTarget_);
+        feed(*v, feeding() ? std::min(v->fillTarget_, kStartFill) : v->fillTarget_, feedScratch_);
+        v->streamOn_ = true;
     }
     std::lock_guard<std::mutex> g(lock_);
     v->position_ = v->ring_ ? 0 : std::max<int64_t>(frame, 0);
@@ -80,11 +99,22 @@ void Mixer::start(Voice* v, int64_t frame, bool loop, int64_t loopStart) {
     if (v->resampler_) speex_resampler_reset_mem(v->resampler_), speex_resampler_skip_zeros(v->resampler_);
     v->currentGain_ = v->gain_;
     v->playing_ = true;
+    if (v->ring_ && feeding()) {
+        std::lock_guard<std::mutex> w(workerLock_);
+        workerPoked_ = true;
+        workerWake_.notify_one();
+    }
 }
 
 void Mixer::stop(Voice* v) {
-    std::lock_guard<std::mutex> g(lock_);
-    v->playing_ = false;
+    {
+        std::lock_guard<std::mutex> g(lock_);
+        v->playing_ = false;
+    }
+    if (v->ring_) {
+        std::lock_guard<std::mutex> f(v->feedLock_);
+        v->streamOn_ = false;
+    }
 }
 
 bool Mixer::playing(const Voice* v) {
@@ -126,26 +156,31 @@ void Mixer::setLoopStart(Voice* v, int64_t frame) {
     v->loopStart_ = frame;
 }
 
-void Mixer::feed(Voice& v, size_t upTo) {
-    if (v.streamEnded_) return;
+std::unique_lock<std::mutex> Mixer::holdStream(Voice* v) {
+    if (!v || !v->ring_) return {};
+    return std::unique_lock<std::mutex>(v->feedLock_);
+}
+
+// Under the voice's feed lock.
+void Mixer::feed(Voice& v, size_t upTo, std::vector<float>& scratch) {
+    if (v.streamEnded_ || v.removed_) return;
     while (v.ring_->available() < upTo) {
-        const size_t want = std::min({upTo - v.ring_->available(), v.ring_->space(),
-                                      feedScratch_.size() / (size_t)v.channels_});
+        const size_t want = std::min({upTo - v.ring_->available(), v.ring_->space(), scratch.size() / (size_t)v.channels_});
         if (want == 0) return;
-        const int got = v.feeder_->feed(feedScratch_.data(), (int)want);
+        const int got = v.feeder_->feed(scratch.data(), (int)want);
         if (got < 0) {
             v.streamEnded_ = true;
             return;
         }
         if (got == 0) return;
-        v.ring_->write(feedScratch_.data(), (size_t)got);
+        v.ring_->write(scratch.data(), (size_t)got);
     }
 }
 
 void Mixer::service() {
+    if (feeding()) return;
     // Only this thread adds or removes voices, so the list can be walked
-    // without the lock; a voice's `playing_` is read racily on purpose (a
-    // stopped stream is simply fed once more, harmlessly).
+    // without the lock while no feeding thread runs.
     for (auto& v : voices_) {
         if (!v->ring_) continue;
         bool on;
@@ -153,7 +188,64 @@ void Mixer::service() {
             std::lock_guard<std::mutex> g(lock_);
             on = v->playing_;
         }
-        if (on) feed(*v, v->fillTarget_);
+        if (!on) continue;
+        std::lock_guard<std::mutex> f(v->feedLock_);
+        feed(*v, v->fillTarget_, feedScratch_);
+    }
+}
+
+bool Mixer::startFeeding() {
+    if (feeding()) return true;
+    {
+        std::lock_guard<std::mutex> w(workerLock_);
+        workerStop_ = workerPoked_ = false;
+    }
+    try {
+        worker_ = std::thread(&Mixer::feedLoop, this);
+    } catch (const std::system_error&) {
+        return false;
+    }
+    return true;
+}
+
+void Mixer::stopFeeding() {
+    if (!feeding()) return;
+    {
+        std::lock_guard<std::mutex> w(workerLock_);
+        workerStop_ = true;
+        workerWake_.notify_one();
+    }
+    worker_.join();
+}
+
+// The feeding thread: every few milliseconds (and at once when a stream
+// starts) each playing stream is brought up to its fill target, a step at a
+// time so that the game thread never waits long for a feed lock.
+void Mixer::feedLoop() {
+    std::vector<std::shared_ptr<Voice>> streams;
+    std::vector<float> scratch(kFeedStep * 2);
+    std::unique_lock<std::mutex> w(workerLock_);
+    while (!workerStop_) {
+        workerPoked_ = false;
+        w.unlock();
+        {
+            std::lock_guard<std::mutex> g(lock_);
+            for (const auto& v : voices_)
+                if (v->ring_ && v->playing_) streams.push_back(v);
+        }
+        for (const auto& v : streams) {
+            for (;;) {
+                std::lock_guard<std::mutex> f(v->feedLock_);
+                const size_t before = v->ring_->available();
+                if (before >= v->fillTarget_ || !v->streamOn_ || v->streamEnded_ || v->removed_) break;
+                feed(*v, std::min(v->fillTarget_, before + kFeedStep), scratch);
+                if (v->ring_->available() == before) break;
+            }
+        }
+        // A voice the game thread removed meanwhile is freed here.
+        streams.clear();
+        w.lock();
+        workerWake_.wait_for(w, kFeedPeriod, [&] { return workerStop_ || workerPoked_; });
     }
 }
 
@@ -164,7 +256,10 @@ int Mixer::pull(Voice& v, float* out, int count, bool* ended) {
     if (v.ring_) {
         const int got = (int)v.ring_->read(out, (size_t)count);
         v.position_ += got;
-        if (got < count && v.streamEnded_ && v.ring_->available() == 0) *ended = true;
+        if (got < count) {
+            if (v.streamEnded_ && v.ring_->available() == 0) *ended = true;
+            else lateFrames_.fetch_add(count - got, std::memory_order_relaxed);
+        }
         return got;
     }
     const PcmSound& s = *v.pcm_;

@@ -98,6 +98,7 @@ int Sounds::load(std::vector<uint8_t> image, SoundHolding holding, int buffers, 
         }
     } else {
         s.image = std::move(bytes);
+        s.spare = std::move(decoder);  // the first play decodes with it: the file is not opened twice
     }
     const int handle = nextHandle_++;
     sounds_.emplace(handle, std::move(s));
@@ -126,7 +127,7 @@ Sounds::Play& Sounds::freePlay(Sound& s) {
         if (s.holding == SoundHolding::Decoded) {
             p.voice = mixer_.addVoice(s.pcm);
         } else {
-            auto feeder = std::make_unique<DecoderFeeder>(openSoundDecoder(s.image));
+            auto feeder = std::make_unique<DecoderFeeder>(s.spare ? std::move(s.spare) : openSoundDecoder(s.image));
             p.feeder = feeder.get();
             p.voice = mixer_.addStreamVoice(s.channels, std::move(feeder), kStreamRingFrames, kStreamFillFrames);
         }
@@ -150,8 +151,9 @@ bool Sounds::play(int handle, bool loop, bool fromTop) {
     p.order = ++playCounter_;
     s->last = (int)(&p - s->plays.data());
     if (p.feeder) {
-        // The mixer leaves a stopped voice alone: its decoder can move now.
+        // Nothing feeds from a stopped voice: its decoder can move now.
         mixer_.stop(p.voice);
+        auto hold = mixer_.holdStream(p.voice);
         p.feeder->restart(start, loop, p.loopStart);
     }
     mixer_.start(p.voice, start, loop, p.loopStart);
@@ -211,7 +213,10 @@ void Sounds::setLoopStartMs(int handle, int64_t ms) {
     for (Play& p : s->plays) {
         p.loopStart = s->loopStart;
         mixer_.setLoopStart(p.voice, s->loopStart);
-        if (p.feeder) p.feeder->setLoopStart(s->loopStart);
+        if (p.feeder) {
+            auto hold = mixer_.holdStream(p.voice);
+            p.feeder->setLoopStart(s->loopStart);
+        }
     }
 }
 

@@ -74,6 +74,7 @@ private:
     struct Sound {
         SoundHolding holding = SoundHolding::Decoded;
         SoundBytes image;
+        std::unique_ptr<SoundDecoder> spare;  // opened by load(), not yet given to a play
         std::shared_ptr<const PcmSound> pcm;
         int rate = kMixRate, channels = 1;
         int64_t frames = 0;

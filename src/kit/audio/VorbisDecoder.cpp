@@ -78,13 +78,23 @@ bool linksReadable(const std::vector<uint8_t>& bytes, std::string& why, bool& no
         }
         open.clear();
     };
-    char* buffer = ogg_sync_buffer(&sync, (long)bytes.size());
-    if (buffer && !bytes.empty()) std::memcpy(buffer, bytes.data(), bytes.size());
-    ogg_sync_wrote(&sync, buffer ? (long)bytes.size() : 0);
+    // The file goes through the page reader a piece at a time: no copy of the
+    // whole file is made.
+    constexpr size_t kPiece = 64 * 1024;
+    size_t given = 0;
     ogg_page page;
     while (ok) {
         const int got = ogg_sync_pageout(&sync, &page);
-        if (got == 0) break;
+        if (got == 0) {
+            if (given == bytes.size()) break;
+            const size_t n = std::min(kPiece, bytes.size() - given);
+            char* buffer = ogg_sync_buffer(&sync, (long)n);
+            if (!buffer) break;
+            std::memcpy(buffer, bytes.data() + given, n);
+            ogg_sync_wrote(&sync, (long)n);
+            given += n;
+            continue;
+        }
         if (got < 0) continue;  // skipped garbage
         const long serial = ogg_page_serialno(&page);
         if (ogg_page_bos(&page)) {
