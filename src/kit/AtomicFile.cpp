@@ -1,5 +1,8 @@
 #include "kit/AtomicFile.h"
 
+#ifdef __EMSCRIPTEN__
+#include "kit/web/WebBackend.h"
+#endif
 #include <cerrno>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -67,6 +70,10 @@ bool syncFolder(const std::string& folder) {
     while (rc != 0 && errno == EINTR);
     const bool unsupported = rc != 0 && (errno == EINVAL || errno == EROFS);
     ::close(fd);
+#ifdef __EMSCRIPTEN__
+    // In a browser the folder lives in IndexedDB: the write counts once it is there.
+    if (rc == 0 || unsupported) return web::syncPersistentFiles();
+#endif
     return rc == 0 || unsupported;
 }
 
