@@ -2,11 +2,11 @@
 # FluidSynth and eSpeak NG, and the link settings of the page (web/).
 get_target_property(kit_sources game_kit SOURCES)
 list(REMOVE_ITEM kit_sources kit/audio/MidiSynth.cpp kit/audio/SpeechSynth.cpp)
-list(APPEND kit_sources kit/web/WebBackend.cpp kit/web/FontFaces.cpp kit/web/NoMidiSynth.cpp kit/web/NoSpeechSynth.cpp)
+list(APPEND kit_sources kit/web/WebBackend.cpp kit/web/NoMidiSynth.cpp kit/web/NoSpeechSynth.cpp)
 set_property(TARGET game_kit PROPERTY SOURCES ${kit_sources})
 
 target_link_options(Game PRIVATE
-  -sASYNCIFY=1 -sASYNCIFY_STACK_SIZE=1048576
+  -sASYNCIFY=1 -sASYNCIFY_STACK_SIZE=262144
   -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=134217728 -sTOTAL_STACK=8388608
   -sFORCE_FILESYSTEM=1 -lidbfs.js -sEXIT_RUNTIME=1 -sENVIRONMENT=web
   "-sEXPORTED_RUNTIME_METHODS=['FS','ENV','addRunDependency','removeRunDependency']"

@@ -30,8 +30,9 @@
     const w = stage.clientWidth, h = stage.clientHeight;
     let scale = Math.min(w / 640, h / 480);
     if (params.get("integer") === "1") scale = Math.max(1, Math.floor(scale));
-    canvas.style.setProperty("width", Math.floor(640 * scale) + "px", "important");
-    canvas.style.setProperty("height", Math.floor(480 * scale) + "px", "important");
+    // A style of the page's own: SDL sets the canvas's inline size, which this outranks.
+    stage.style.setProperty("--game-w", Math.floor(640 * scale) + "px");
+    stage.style.setProperty("--game-h", Math.floor(480 * scale) + "px");
   }
   window.addEventListener("resize", fit);
   document.addEventListener("fullscreenchange", fit);

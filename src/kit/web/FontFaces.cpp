@@ -78,6 +78,8 @@ std::vector<FontFace> listFontFaces(void* ftLibrary, const std::string& folder,
                                     const std::vector<std::string>& extraFiles) {
     std::vector<FontFace> out;
     FT_Library lib = static_cast<FT_Library>(ftLibrary);
+    FT_Library own = nullptr;
+    if (!lib && FT_Init_FreeType(&own) == 0) lib = own;
     if (!lib) return out;
     for (const std::string& f : extraFiles) addFaces(lib, f, out);
     std::vector<std::string> files;
@@ -88,6 +90,7 @@ std::vector<FontFace> listFontFaces(void* ftLibrary, const std::string& folder,
     }
     std::sort(files.begin(), files.end());
     for (const std::string& f : files) addFaces(lib, f, out);
+    if (own) FT_Done_FreeType(own);
     return out;
 }
 

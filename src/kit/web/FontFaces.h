@@ -13,8 +13,9 @@ struct FontFace {
     bool japanese = false;              // has kana
 };
 
-// Every face in the files of `folder` and in `extraFiles`, read with the
-// FreeType library `ftLibrary`.
+// Every face in `extraFiles`, then in the files of `folder` (by name), read
+// with the FreeType library `ftLibrary` (null: a library of its own). Files
+// that are no fonts are passed over.
 std::vector<FontFace> listFontFaces(void* ftLibrary, const std::string& folder,
                                     const std::vector<std::string>& extraFiles);
 
