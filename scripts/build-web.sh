@@ -44,7 +44,7 @@ if [ "$(id -u)" -ne 0 ]; then SUDO="sudo"; fi
 
 # --- Tools -------------------------------------------------------------------
 need=()
-for p in emscripten dpkg-dev cmake ninja-build make pkg-config python3 libtool autoconf automake; do
+for p in emscripten dpkg-dev cmake ninja-build meson make pkg-config python3 libtool autoconf automake; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || need+=("$p")
 done
 # apt-get source needs a deb-src entry for the suite the machine runs.
@@ -70,6 +70,10 @@ fi
 # Debian's Emscripten runs its JavaScript tools with the node it finds; a node
 # from elsewhere does not search Debian's module folder, so name it.
 export NODE_PATH="/usr/share/nodejs${NODE_PATH:+:$NODE_PATH}"
+# Configure checks run their test programs under node (CMake's type sizes):
+# Emscripten's default node flags and its use of fetch predate current node.
+export NODE_OPTIONS="--no-experimental-fetch"
+node_js="$(command -v node)"
 export PKG_CONFIG_PATH="$prefix/lib/pkgconfig:$prefix/share/pkgconfig"
 export PKG_CONFIG_LIBDIR="$PKG_CONFIG_PATH"
 export EM_PKG_CONFIG_PATH="$PKG_CONFIG_PATH"
@@ -86,50 +90,76 @@ fetch() {
   if [ ! -d "$dir" ]; then
     local tmp="$src/.fetch-$pkg"
     rm -rf "$tmp" && mkdir -p "$tmp"
-    (cd "$tmp" && apt-get source -qq "$pkg" >"$logs/$pkg.fetch.log" 2>&1) || {
-      echo "build-web: apt-get source $pkg failed, see $logs/$pkg.fetch.log" >&2
-      exit 1
-    }
+    if ! (cd "$tmp" && apt-get source -qq "$pkg" >"$logs/$pkg.fetch.log" 2>&1); then
+      # Some mirrors serve a source package's tarball but not its old-style
+      # .diff.gz (Debian's packaging only): then the tarball alone is the source.
+      local orig
+      orig="$(find "$tmp" -maxdepth 1 -name '*.orig.tar.*' | head -1)"
+      if [ -z "$orig" ]; then
+        echo "build-web: apt-get source $pkg failed, see $logs/$pkg.fetch.log" >&2
+        return 1
+      fi
+      echo "build-web: $pkg: Debian's diff could not be fetched; building its source tarball" >&2
+      find "$tmp" -mindepth 1 -maxdepth 1 -type d -exec rm -rf {} +
+      tar -xf "$orig" -C "$tmp" || return 1
+    fi
     local unpacked
     unpacked="$(find "$tmp" -mindepth 1 -maxdepth 1 -type d | head -1)"
-    mv "$unpacked" "$dir"
+    mv "$unpacked" "$dir" || return 1
     rm -rf "$tmp"
   fi
   echo "$dir"
 }
 
-# cmake_lib PACKAGE [SUBDIR] -- CMAKE-OPTIONS...
+# cmake_lib PACKAGE -- CMAKE-OPTIONS...
 cmake_lib() {
-  local pkg="$1"; shift
-  local sub=""
-  if [ "${1:-}" != "--" ]; then sub="$1"; shift; fi
-  shift  # --
-  local dir; dir="$(fetch "$pkg")"
-  nice -n 19 emcmake cmake -S "$dir/$sub" -B "$dir/build-web" -DCMAKE_BUILD_TYPE=Release \
+  local pkg="$1"; shift; shift
+  local dir; dir="$(fetch "$pkg")" || return 1
+  nice -n 19 emcmake cmake -S "$dir" -B "$dir/build-web" -DCMAKE_BUILD_TYPE=Release \
     -DCMAKE_INSTALL_PREFIX="$prefix" -DCMAKE_PREFIX_PATH="$prefix" -DCMAKE_FIND_ROOT_PATH="$prefix" \
-    -DBUILD_SHARED_LIBS=OFF -DCMAKE_POSITION_INDEPENDENT_CODE=OFF "$@" >"$logs/$pkg.log" 2>&1
-  nice -n 19 cmake --build "$dir/build-web" -j"$libjobs" >>"$logs/$pkg.log" 2>&1
-  cmake --install "$dir/build-web" >>"$logs/$pkg.log" 2>&1
+    -DBUILD_SHARED_LIBS=OFF -DCMAKE_POSITION_INDEPENDENT_CODE=OFF -DCMAKE_CROSSCOMPILING_EMULATOR="$node_js" \
+    "$@" >"$logs/$pkg.log" 2>&1 &&
+    nice -n 19 cmake --build "$dir/build-web" -j"$libjobs" >>"$logs/$pkg.log" 2>&1 &&
+    cmake --install "$dir/build-web" >>"$logs/$pkg.log" 2>&1
 }
 
 # configure_lib PACKAGE -- CONFIGURE-OPTIONS...
 configure_lib() {
   local pkg="$1"; shift; shift
-  local dir; dir="$(fetch "$pkg")"
+  local dir; dir="$(fetch "$pkg")" || return 1
   (
-    cd "$dir"
-    if [ ! -x configure ]; then autoreconf -fi >"$logs/$pkg.log" 2>&1; fi
+    cd "$dir" || exit 1
+    if [ ! -x configure ]; then autoreconf -fi >"$logs/$pkg.log" 2>&1 || exit 1; fi
     nice -n 19 emconfigure ./configure --host=wasm32-unknown-emscripten --prefix="$prefix" \
-      --disable-shared --enable-static "$@" >>"$logs/$pkg.log" 2>&1
-    nice -n 19 emmake make -j"$libjobs" >>"$logs/$pkg.log" 2>&1
-    emmake make install >>"$logs/$pkg.log" 2>&1
+      --disable-shared --enable-static "$@" >>"$logs/$pkg.log" 2>&1 &&
+      nice -n 19 emmake make -j"$libjobs" >>"$logs/$pkg.log" 2>&1 &&
+      emmake make install >>"$logs/$pkg.log" 2>&1
   )
 }
 
-# lib NAME COMMAND...: runs COMMAND unless NAME was built before.
+# meson_lib PACKAGE -- MESON-OPTIONS...
+meson_lib() {
+  local pkg="$1"; shift; shift
+  local dir; dir="$(fetch "$pkg")" || return 1
+  printf '%s\n' "[binaries]" "c = 'emcc'" "cpp = 'em++'" "ar = 'emar'" "ranlib = 'emranlib'" \
+    "pkgconfig = 'pkg-config'" "[host_machine]" "system = 'emscripten'" "cpu_family = 'wasm32'" \
+    "cpu = 'wasm32'" "endian = 'little'" >"$cache/emscripten.cross"
+  rm -rf "$dir/build-web"
+  nice -n 19 meson setup "$dir/build-web" "$dir" --cross-file "$cache/emscripten.cross" --prefix "$prefix" \
+    --libdir lib --buildtype release --default-library static "$@" >"$logs/$pkg.log" 2>&1 &&
+    nice -n 19 ninja -C "$dir/build-web" -j"$libjobs" >>"$logs/$pkg.log" 2>&1 &&
+    ninja -C "$dir/build-web" install >>"$logs/$pkg.log" 2>&1
+}
+
+# lib NAME COMMAND...: runs COMMAND unless NAME was built before. A lock per
+# library lets several runs share the cache (GAME_WEB_ONLY="a b" builds only
+# those, so that independent libraries can be built side by side).
 lib() {
   local name="$1"; shift
-  if [ -f "$prefix/.built-$name" ]; then return; fi
+  if [ -n "${GAME_WEB_ONLY:-}" ] && [[ " $GAME_WEB_ONLY " != *" $name "* ]]; then return; fi
+  exec 9>"$prefix/.lock-$name"
+  flock 9
+  if [ -f "$prefix/.built-$name" ]; then exec 9>&-; return; fi
   echo "build-web: building $name (log: $logs/$name.log)"
   local start=$SECONDS
   if ! "$@"; then
@@ -138,11 +168,12 @@ lib() {
     exit 1
   fi
   touch "$prefix/.built-$name"
+  exec 9>&-
   echo "build-web: $name built in $((SECONDS - start)) s"
 }
 
 build_zlib() {
-  local dir; dir="$(fetch zlib)"
+  local dir; dir="$(fetch zlib)" || return 1
   (cd "$dir" && nice -n 19 emconfigure ./configure --static --prefix="$prefix" >"$logs/zlib.log" 2>&1 &&
      nice -n 19 emmake make -j"$libjobs" libz.a >>"$logs/zlib.log" 2>&1 &&
      emmake make install >>"$logs/zlib.log" 2>&1)
@@ -151,9 +182,8 @@ build_zlib() {
 lib zlib build_zlib
 lib libpng1.6 cmake_lib libpng1.6 -- -DPNG_SHARED=OFF -DPNG_STATIC=ON -DPNG_TESTS=OFF -DPNG_EXECUTABLES=OFF \
   -DZLIB_LIBRARY="$prefix/lib/libz.a" -DZLIB_INCLUDE_DIR="$prefix/include" -DPNG_HARDWARE_OPTIMIZATIONS=OFF
-# CMake's type-size probe misreads WebAssembly objects: the sizes are given.
 lib libjpeg-turbo cmake_lib libjpeg-turbo -- -DENABLE_SHARED=OFF -DENABLE_STATIC=ON -DWITH_SIMD=OFF -DWITH_TURBOJPEG=OFF \
-  -DWITH_JAVA=OFF -DHAVE_SIZE_T=TRUE -DSIZE_T=4 -DHAVE_UNSIGNED_LONG=TRUE -DUNSIGNED_LONG=4
+  -DWITH_JAVA=OFF
 lib libsdl2 cmake_lib libsdl2 -- -DSDL_SHARED=OFF -DSDL_STATIC=ON -DSDL_TEST=OFF -DSDL_PTHREADS=OFF -DSDL_THREADS=OFF \
   -DSDL_TESTS=OFF -DSDL_INSTALL_TESTS=OFF
 lib libsdl2-image cmake_lib libsdl2-image -- -DSDL2IMAGE_SAMPLES=OFF -DSDL2IMAGE_TESTS=OFF -DSDL2IMAGE_VENDORED=OFF \
@@ -162,8 +192,10 @@ lib libsdl2-image cmake_lib libsdl2-image -- -DSDL2IMAGE_SAMPLES=OFF -DSDL2IMAGE
   -DZLIB_LIBRARY="$prefix/lib/libz.a" -DZLIB_INCLUDE_DIR="$prefix/include" \
   -DPNG_LIBRARY="$prefix/lib/libpng16.a" -DPNG_PNG_INCLUDE_DIR="$prefix/include" \
   -DJPEG_LIBRARY="$prefix/lib/libjpeg.a" -DJPEG_INCLUDE_DIR="$prefix/include"
-lib pixman configure_lib pixman -- --disable-gtk --disable-libpng --disable-openmp --disable-arm-simd \
-  --disable-mmx --disable-sse2 --disable-ssse3 --disable-vmx --disable-loongson-mmi --disable-timers
+lib pixman meson_lib pixman -- -Dgtk=disabled -Dlibpng=disabled -Dopenmp=disabled -Dtests=disabled \
+  -Dloongson-mmi=disabled -Dmmx=disabled -Dsse2=disabled -Dssse3=disabled -Dvmx=disabled -Darm-simd=disabled \
+  -Dneon=disabled -Da64-neon=disabled -Diwmmxt=disabled -Dmips-dspr2=disabled -Dgnu-inline-asm=disabled \
+  -Dtimers=false -Dgnuplot=false
 lib freetype cmake_lib freetype -- -DFT_DISABLE_HARFBUZZ=ON -DFT_DISABLE_BROTLI=ON -DFT_DISABLE_BZIP2=ON \
   -DFT_DISABLE_PNG=ON -DFT_REQUIRE_ZLIB=ON -DZLIB_LIBRARY="$prefix/lib/libz.a" -DZLIB_INCLUDE_DIR="$prefix/include"
 lib libogg cmake_lib libogg -- -DINSTALL_DOCS=OFF -DBUILD_TESTING=OFF

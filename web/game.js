@@ -195,6 +195,13 @@
     });
   }
 
+  // The end of play, or a failure the player could not show itself, over the canvas.
+  function ended(text) {
+    $("loading-text").textContent = text + " Reload the page to play again.";
+    $("progress").hidden = true;
+    $("loading").hidden = false;
+  }
+
   const scripted = !!params.get("input");
   const args = ["/game"];
   if (scripted) {
@@ -238,7 +245,12 @@
           });
       },
     ],
-    onExit: (status) => { stats.done = true; stats.exitStatus = status; },
+    onExit: (status) => {
+      stats.done = true;
+      stats.exitStatus = status;
+      if (!scripted) ended(status === 0 ? "The game has ended." : "The game ended with an error (status " + status + ").");
+    },
+    onAbort: (what) => ended("The player stopped: " + what),
     gameMessageBox: messageBox,
     gameTextInput: (on) => {
       entry.hidden = !on;
