@@ -130,7 +130,7 @@ configure_lib() {
   (
     cd "$dir" || exit 1
     if [ ! -x configure ]; then autoreconf -fi >"$logs/$pkg.log" 2>&1 || exit 1; fi
-    nice -n 19 emconfigure ./configure --host=wasm32-unknown-emscripten --prefix="$prefix" \
+    nice -n 19 emconfigure ./configure --host="${host:-wasm32-unknown-emscripten}" --prefix="$prefix" \
       --disable-shared --enable-static "$@" >>"$logs/$pkg.log" 2>&1 &&
       nice -n 19 emmake make -j"$libjobs" >>"$logs/$pkg.log" 2>&1 &&
       emmake make install >>"$logs/$pkg.log" 2>&1
@@ -172,6 +172,13 @@ lib() {
   echo "build-web: $name built in $((SECONDS - start)) s"
 }
 
+# libdeflate has a plain Makefile.
+build_libdeflate() {
+  local dir; dir="$(fetch libdeflate)" || return 1
+  nice -n 19 emmake make -C "$dir" -j"$libjobs" CC=emcc AR=emar libdeflate.a >"$logs/libdeflate.log" 2>&1 &&
+    install -m 644 "$dir/libdeflate.a" "$prefix/lib/" && install -m 644 "$dir/libdeflate.h" "$prefix/include/"
+}
+
 build_zlib() {
   local dir; dir="$(fetch zlib)" || return 1
   (cd "$dir" && nice -n 19 emconfigure ./configure --static --prefix="$prefix" >"$logs/zlib.log" 2>&1 &&
@@ -201,16 +208,17 @@ lib freetype cmake_lib freetype -- -DFT_DISABLE_HARFBUZZ=ON -DFT_DISABLE_BROTLI=
 lib libogg cmake_lib libogg -- -DINSTALL_DOCS=OFF -DBUILD_TESTING=OFF
 lib libvorbis cmake_lib libvorbis -- -DOGG_INCLUDE_DIR="$prefix/include" -DOGG_LIBRARY="$prefix/lib/libogg.a"
 lib speexdsp configure_lib speexdsp -- --disable-examples --disable-neon --disable-sse
-lib libdeflate cmake_lib libdeflate -- -DLIBDEFLATE_BUILD_SHARED_LIB=OFF -DLIBDEFLATE_BUILD_GZIP=OFF
+lib libdeflate build_libdeflate
 lib mbedtls cmake_lib mbedtls -- -DENABLE_PROGRAMS=OFF -DENABLE_TESTING=OFF -DUSE_SHARED_MBEDTLS_LIBRARY=OFF
 lib libzip cmake_lib libzip -- -DENABLE_COMMONCRYPTO=OFF -DENABLE_GNUTLS=OFF -DENABLE_OPENSSL=OFF -DENABLE_MBEDTLS=ON \
   -DENABLE_WINDOWS_CRYPTO=OFF -DENABLE_BZIP2=OFF -DENABLE_LZMA=OFF -DENABLE_ZSTD=OFF -DBUILD_TOOLS=OFF \
   -DBUILD_REGRESS=OFF -DBUILD_EXAMPLES=OFF -DBUILD_DOC=OFF \
   -DZLIB_LIBRARY="$prefix/lib/libz.a" -DZLIB_INCLUDE_DIR="$prefix/include" \
   -DMbedTLS_INCLUDE_DIR="$prefix/include" -DMbedTLS_LIBRARY="$prefix/lib/libmbedcrypto.a"
-lib mpg123 configure_lib mpg123 -- --with-cpu=generic_fpu --disable-modules --with-default-audio=dummy \
+# Their configure scripts predate Emscripten's name: a 32-bit host stands in.
+host=i686-pc-linux-gnu lib mpg123 configure_lib mpg123 -- --with-cpu=generic_fpu --disable-modules --with-default-audio=dummy \
   --with-audio=dummy --disable-components --enable-libmpg123
-lib lame configure_lib lame -- --disable-frontend --disable-decoder --disable-gtktest
+host=i686-pc-linux-gnu lib lame configure_lib lame -- --disable-frontend --disable-decoder --disable-gtktest
 lib libsndfile cmake_lib libsndfile -- -DBUILD_PROGRAMS=OFF -DBUILD_EXAMPLES=OFF -DBUILD_TESTING=OFF -DENABLE_CPACK=OFF \
   -DENABLE_EXTERNAL_LIBS=OFF -DENABLE_MPEG=ON -DINSTALL_MANPAGES=OFF -DBUILD_REGTEST=OFF -DENABLE_PACKAGE_CONFIG=ON \
   -Dmpg123_INCLUDE_DIR="$prefix/include" -Dmpg123_LIBRARY="$prefix/lib/libmpg123.a" \

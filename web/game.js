@@ -38,11 +38,12 @@
   document.addEventListener("fullscreenchange", fit);
   fit();
 
-  $("fullscreen").addEventListener("click", () => {
-    if (document.fullscreenElement) document.exitFullscreen();
-    else $("stage").requestFullscreen().catch(() => {});
+  function fullscreen(on) {
+    if (!on && document.fullscreenElement) document.exitFullscreen().catch(() => {});
+    if (on && !document.fullscreenElement) $("stage").requestFullscreen().catch(() => {});
     canvas.focus();
-  });
+  }
+  $("fullscreen").addEventListener("click", () => fullscreen(!document.fullscreenElement));
 
   // --- Loading: every file of the folder's manifest, with one progress bar.
   async function fetchAll(entries) {
@@ -261,6 +262,7 @@
     },
     gameTakeTyped: () => { const t = typed; typed = ""; return t; },
     gameComposition: () => composing,
+    gameFullscreen: fullscreen,
     gameTitle: (t) => { document.title = t || "Game"; },
     gameFrameTime: (ms) => {
       const now = performance.now();

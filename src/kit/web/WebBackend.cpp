@@ -31,6 +31,10 @@ EM_JS(void, pageTextInput, (int on), {
     if (Module.gameTextInput) Module.gameTextInput(!!on);
 });
 
+EM_JS(void, pageFullscreen, (int on), {
+    if (Module.gameFullscreen) Module.gameFullscreen(!!on);
+});
+
 EM_JS(void, pageTitle, (const char* title), {
     if (Module.gameTitle) Module.gameTitle(UTF8ToString(title));
 });
@@ -96,8 +100,8 @@ public:
     }
     void present(const uint32_t* argb) override { sdl_.present(argb); }
     void setTitle(const std::string& utf8) override { pageTitle(utf8.c_str()); }
-    // Full screen is the page's (its button, or the browser's own key).
-    void setWindowed(bool) override {}
+    // Full screen is the page's: the stage with the canvas fills the screen.
+    void setWindowed(bool windowed) override { pageFullscreen(!windowed); }
     void setMagnification(double m) override {
         if (m > 0) magnification_ = m;
     }
