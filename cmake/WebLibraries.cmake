@@ -5,6 +5,8 @@ set(GAME_WEB_PREFIX "$ENV{HOME}/.cache/game-web/prefix" CACHE PATH "Where build-
 
 # Exceptions are caught (the command line, damaged files), so they are compiled in.
 add_compile_options(-fexceptions)
+# The kit's SSE2 code runs on WebAssembly's SIMD.
+add_compile_options(-msimd128 -msse2)
 add_link_options(-fexceptions)
 
 function(game_web_library name)
@@ -19,7 +21,9 @@ function(game_web_library name)
   add_library(${name} INTERFACE IMPORTED GLOBAL)
   set_target_properties(${name} PROPERTIES
     INTERFACE_INCLUDE_DIRECTORIES "${GAME_WEB_PREFIX}/include;${GAME_WEB_PREFIX}/include/SDL2;${GAME_WEB_PREFIX}/include/freetype2;${GAME_WEB_PREFIX}/include/pixman-1"
-    INTERFACE_LINK_LIBRARIES "${libs}")
+    INTERFACE_LINK_LIBRARIES "${libs}"
+    # Not system folders: they must come before Emscripten's own (older) SDL headers.
+    IMPORTED_NO_SYSTEM TRUE)
 endfunction()
 
 game_web_library(PkgConfig::SDL2 SDL2_image SDL2 png16 jpeg z)

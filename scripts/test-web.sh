@@ -69,13 +69,18 @@ for _ in $(seq 50); do
   sleep 0.1
 done
 
+status=0
 NODE_PATH="$cache/node/node_modules" node "$here/scripts/test-web-driver.cjs" \
-  "http://127.0.0.1:$port" "$out" "$frames"
+  "http://127.0.0.1:$port" "$out" "$frames" || status=1
 
 # Pixels: the page's screenshots against the native ones.
-status=0
 compare_png() {  # NAME NATIVE WEB
   local diff
+  if [ ! -f "$3" ]; then
+    echo "FAIL $1: the page wrote no screenshot" | tee -a "$out/report.txt"
+    status=1
+    return
+  fi
   diff=$(compare -metric AE "$2" "$3" "$out/$1-diff.png" 2>&1 >/dev/null || true)
   if [ "$diff" = "0" ]; then
     echo "$1: identical pixels ($2 and $3)" | tee -a "$out/report.txt"

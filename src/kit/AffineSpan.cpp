@@ -2,7 +2,10 @@
 
 #include <algorithm>
 #include <emmintrin.h>
+#if defined(__x86_64__) || defined(__i386__)
 #include <immintrin.h>
+#define GAME_AVX2 1  // eight pixels at a time where the processor can (WebAssembly has SSE2 only)
+#endif
 #include <cmath>
 
 namespace kit {
@@ -65,6 +68,7 @@ inline __m128i blend4(__m128i s, __m128i d, __m128i p16, SpanOp op) {
     return _mm_or_si128(out, _mm_set1_epi32((int)0xFF000000u));
 }
 
+#ifdef GAME_AVX2
 #define AVX2_TARGET __attribute__((target("avx2")))
 
 AVX2_TARGET inline __m256i mulDiv255x16(__m256i x, __m256i y) {
@@ -113,6 +117,7 @@ AVX2_TARGET int spanAvx2(const uint32_t* bits, uint32_t stride, uint32_t opaqueB
     }
     return x;
 }
+#endif
 
 } // namespace
 
@@ -121,7 +126,9 @@ void drawAffineSpans(const AffineSource& s, uint32_t* dst, int dstStride, int cx
     const int64_t one = 65536;
     const int64_t du = std::llround(m[0] * one), dv = std::llround(m[3] * one);
     const uint32_t p = (uint32_t)std::clamp(param, 0, 255);
+#ifdef GAME_AVX2
     const bool avx2 = __builtin_cpu_supports("avx2");
+#endif
     for (int y = cy1; y < cy2; ++y) {
         const double yc = y + 0.5;
         double lo = cx1, hi = cx2;
@@ -158,7 +165,9 @@ void drawAffineSpans(const AffineSource& s, uint32_t* dst, int dstStride, int cx
         };
         const __m128i p16 = _mm_set1_epi16((short)p);
         int x = x1;
+#ifdef GAME_AVX2
         if (avx2) x = spanAvx2(bits, stride, opaqueBits, u32, v32, du32, dv32, row, x, x2, p, op);
+#endif
         for (; x + 4 <= x2; x += 4, u32 += 4 * du32, v32 += 4 * dv32) {
             uint32_t q0 = fetch(u32, v32), q1 = fetch(u32 + du32, v32 + dv32),
                      q2 = fetch(u32 + 2 * du32, v32 + 2 * dv32), q3 = fetch(u32 + 3 * du32, v32 + 3 * dv32);
