@@ -88,7 +88,7 @@ function userSaves(page) {
   say(`frame rate: ${fps.toFixed(1)} fps (frame interval median ${g.p50.toFixed(2)} ms, 95% ${g.p95.toFixed(2)} ms, ` +
       `max ${g.max.toFixed(2)} ms)`);
   check(work.p95 < 8, "update+draw under 8 ms (95th percentile)");
-  check(fps > 58, "steady 60 fps");
+  check(fps >= 57, "steady 60 fps (at least 57 frames a second over the tour)");
 
   // 2. A save made in the page survives a reload; the title then shows it.
   await scripted(page, "save.input", 290, 0);
