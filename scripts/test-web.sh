@@ -70,7 +70,7 @@ for _ in $(seq 50); do
 done
 
 status=0
-NODE_PATH="$cache/node/node_modules" node "$here/scripts/test-web-driver.cjs" \
+NODE_OPTIONS= NODE_PATH="$cache/node/node_modules" node "$here/scripts/test-web-driver.cjs" \
   "http://127.0.0.1:$port" "$out" "$frames" || status=1
 
 # Pixels: the page's screenshots against the native ones.
