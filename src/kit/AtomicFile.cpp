@@ -1,5 +1,8 @@
 #include "kit/AtomicFile.h"
 
+#ifdef __EMSCRIPTEN__
+#include "kit/web/WebBackend.h"
+#endif
 #include <cerrno>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -48,7 +51,13 @@ bool writeFileAtomically(const std::string& target, const void* data, size_t siz
     // A file that is replaced keeps its permissions.
     struct stat st;
     if (::stat(target.c_str(), &st) == 0 && S_ISREG(st.st_mode)) ::fchmod(fd, st.st_mode & 07777);
+#ifdef __EMSCRIPTEN__
+    // In a browser a file lasts only once it is stored in IndexedDB (syncFolder).
+    const bool synced = true;
+    (void)durability;
+#else
     const bool synced = durability == Durability::Synced;
+#endif
     bool ok = writeAll(fd, static_cast<const char*>(data), size) && (!synced || ::fsync(fd) == 0);
     ok = ::close(fd) == 0 && ok;
     ok = ok && ::rename(temp.c_str(), target.c_str()) == 0;
@@ -68,6 +77,10 @@ bool syncFolder(const std::string& folder) {
     while (rc != 0 && errno == EINTR);
     const bool unsupported = rc != 0 && (errno == EINVAL || errno == EROFS);
     ::close(fd);
+#ifdef __EMSCRIPTEN__
+    // In a browser the folder lives in IndexedDB: the write counts once it is there.
+    if (rc == 0 || unsupported) return web::syncPersistentFiles();
+#endif
     return rc == 0 || unsupported;
 }
 

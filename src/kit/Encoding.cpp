@@ -15,6 +15,8 @@ class Cp932Table {
 public:
     Cp932Table() : table_(65536, 0xFFFD) {
         iconv_t cd = iconv_open("UTF-32LE", "CP932");
+        // A C library without the Windows table (the web build's) has Shift-JIS at least.
+        if (cd == (iconv_t)-1) cd = iconv_open("UTF-32LE", "SHIFT_JIS");
         if (cd == (iconv_t)-1) return;
         for (unsigned code = 0; code < 65536; ++code) {
             unsigned char in[2];
@@ -131,6 +133,7 @@ std::string utf8ToCp932(std::string_view utf8, bool* ok) {
     std::string out;
     out.reserve(utf8.size());
     iconv_t cd = iconv_open("CP932", "UTF-8");
+    if (cd == (iconv_t)-1) cd = iconv_open("SHIFT_JIS", "UTF-8");
     if (cd == (iconv_t)-1) {
         if (ok) *ok = false;
         return std::string(utf8);

@@ -3,7 +3,11 @@
 #include "kit/Encoding.h"
 #include "kit/GameFolder.h"
 
+#ifdef __EMSCRIPTEN__
+#include "kit/web/FontFaces.h"
+#else
 #include <fontconfig/fontconfig.h>
+#endif
 #include <ft2build.h>
 #include FT_FREETYPE_H
 #include FT_OUTLINE_H
@@ -173,7 +177,9 @@ void forEachChar(std::string_view s, Fn fn) {
 Fonts::Fonts(Graphics& graphics) : graphics_(graphics) {
     FT_Library l = nullptr;
     if (FT_Init_FreeType(&l) == 0) ftLibrary_ = l;
+#ifndef __EMSCRIPTEN__
     FcInit();
+#endif
 }
 
 Fonts::~Fonts() {
@@ -182,6 +188,17 @@ Fonts::~Fonts() {
     if (ftLibrary_) FT_Done_FreeType(lib(ftLibrary_));
 }
 
+#ifdef __EMSCRIPTEN__
+// In a browser the faces are the page's font files (in /fonts) and the game's own.
+bool Fonts::registerFontFile(const std::string& osPath) {
+    if (web::listFontFaces(ftLibrary_, "", {osPath}).empty()) return false;
+    registered_.push_back(osPath);
+    return true;
+}
+
+void Fonts::unregisterFontFiles() { registered_.clear(); }
+
+#else
 bool Fonts::registerFontFile(const std::string& osPath) {
     if (!FcConfigAppFontAddFile(FcConfigGetCurrent(), reinterpret_cast<const FcChar8*>(osPath.c_str())))
         return false;
@@ -194,6 +211,8 @@ void Fonts::unregisterFontFiles() {
     FcConfigAppFontClear(FcConfigGetCurrent());
     registered_.clear();
 }
+
+#endif
 
 std::shared_ptr<Fonts::FaceFile> Fonts::loadFaceFile(const std::string& path) {
     auto it = faceFiles_.find(path);
@@ -213,6 +232,28 @@ std::shared_ptr<Fonts::FaceFile> Fonts::loadFaceFile(const std::string& path) {
     return file;
 }
 
+#ifdef __EMSCRIPTEN__
+bool Fonts::findFace(const std::string& family, std::string* file, int* index, std::string* matched) const {
+    const std::string want = foldFamily(family);
+    for (const web::FontFace& f : web::listFontFaces(ftLibrary_, "/fonts", registered_))
+        for (const std::string& name : f.families)
+            if (foldFamily(name) == want) {
+                *file = f.file;
+                *index = f.index;
+                *matched = f.families.front();
+                return true;
+            }
+    return false;
+}
+
+std::vector<std::string> Fonts::japaneseFamilies() const {
+    std::set<std::string> names;
+    for (const web::FontFace& f : web::listFontFaces(ftLibrary_, "/fonts", registered_))
+        if (f.japanese) names.insert(f.families.front());
+    return {names.begin(), names.end()};
+}
+
+#else
 bool Fonts::findFace(const std::string& family, std::string* file, int* index, std::string* matched) const {
     FcPattern* pat = FcPatternCreate();
     FcPatternAddString(pat, FC_FAMILY, reinterpret_cast<const FcChar8*>(family.c_str()));
@@ -269,6 +310,8 @@ std::vector<std::string> Fonts::japaneseFamilies() const {
     FcPatternDestroy(pat);
     return {names.begin(), names.end()};
 }
+
+#endif
 
 int Fonts::createFont(std::string_view faceCp932, int sizePx, int thickness, FontStyle style, int edgeWidth) {
     if (!ftLibrary_) return -1;

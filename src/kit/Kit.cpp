@@ -4,6 +4,9 @@
 #include "kit/HeadlessBackend.h"
 #include "kit/KeyCodes.h"
 #include "kit/SdlBackend.h"
+#ifdef __EMSCRIPTEN__
+#include "kit/web/WebBackend.h"
+#endif
 
 #include <cstdio>
 #include <climits>
@@ -43,6 +46,16 @@ std::unique_ptr<Kit> Kit::create(KitOptions options, std::string* error) {
         backend = std::make_unique<SdlBackend>();
         clock = std::make_unique<RealClock>();
     }
+#ifdef __EMSCRIPTEN__
+    // In a browser both show on the page's canvas and hand control back to it.
+    auto yielder = std::make_shared<web::Yielder>();
+    if (options.headless) {
+        backend = web::scriptedBackend(std::move(backend), yielder);
+    } else {
+        backend = web::windowBackend(yielder);
+        clock = web::browserClock(yielder);
+    }
+#endif
     for (const auto& shot : options.screenshots)
         if (options.maxFrames > 0 && shot.frame > options.maxFrames) {
             if (error)

@@ -69,7 +69,9 @@ void checkDataFiles(CheckRun& run, data::GameInfo& info) {
                             {&dbs.changeable, data::kChangeableDatabase}}) {
         const std::string dat = data::dataPath(base) + ".dat", project = data::dataPath(base) + ".project";
         const bool there = run.lookUp(dat, {}) & run.lookUp(project, {});
-        if (there) run.read(dat, [&] { return data::loadDatabase(*db, base, kit, run.errors) == data::DbLoad::Ok; });
+        // The bindings are copied into the lambda (not every compiler captures them).
+        auto load = [&, db = db, base = base] { return data::loadDatabase(*db, base, kit, run.errors) == data::DbLoad::Ok; };
+        if (there) run.read(dat, load);
     }
 
     const std::string commonFile = data::dataPath(data::kCommonEventFile);
