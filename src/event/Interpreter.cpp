@@ -54,16 +54,8 @@ void Interpreter::startCopy(const data::CommandList& list, int mapEvent, int com
     start(&ownList_, mapEvent, commonEvent);
 }
 
-bool Interpreter::Step::decodedFrom(const std::vector<int32_t>& v) const {
-    if (v.size() != count) return false;
-    for (size_t i = 0; i < count; ++i)
-        if (ints[i] != v[i]) return false;
-    return true;
-}
-
-const Interpreter::Step& Interpreter::decodedStep(const CommandTable::Entry& entry, const data::EventCommand& cmd) {
+const Interpreter::Step& Interpreter::decodeStep(const CommandTable::Entry& entry, const data::EventCommand& cmd) {
     Step& step = steps_[(size_t)pc];
-    if (step.decodedFrom(cmd.ints)) return step;
     const size_t n = cmd.ints.size();
     if (n == 0 || n > Step::kMaxInts) {
         step.count = 0;

@@ -106,9 +106,18 @@ private:
         bool prepared = false;
         int32_t ints[kMaxInts] = {};
         PreparedCommand command;
-        bool decodedFrom(const std::vector<int32_t>& v) const;
+        bool decodedFrom(const std::vector<int32_t>& v) const {
+            if (v.size() != count) return false;
+            for (size_t i = 0; i < count; ++i)
+                if (ints[i] != v[i]) return false;
+            return true;
+        }
     };
-    const Step& decodedStep(const CommandTable::Entry& entry, const data::EventCommand& cmd);
+    const Step& decodedStep(const CommandTable::Entry& entry, const data::EventCommand& cmd) {
+        const Step& step = steps_[(size_t)pc];
+        return step.decodedFrom(cmd.ints) ? step : decodeStep(entry, cmd);
+    }
+    const Step& decodeStep(const CommandTable::Entry& entry, const data::EventCommand& cmd);
 
     void publishLocation();
     bool makeChild();
