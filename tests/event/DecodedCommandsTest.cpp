@@ -91,12 +91,12 @@ TEST(DecodedCommands, ACommandChangedInPlaceIsDecodedAgain) {
     EXPECT_EQ(h.var(1), 5);
     // The same list, the same storage and length, new numbers and a new form.
     list[0].ints[2] = 9;
-    list[1] = Op(V + 2, 1, 0, 0x4 | 0x8 | 0x10);  // now a reference: variable (value of V2) = 1
+    list[1] = Op(V + 3, 1, 0, 0x4 | 0x8 | 0x10);  // now by reference: the variable V3 names (V0) = 1
     h.engine.main().start(&list, -1, -1);
     h.engine.runFrame();
     EXPECT_EQ(h.var(1), 9);
+    EXPECT_EQ(h.var(0), 1);
     EXPECT_EQ(h.var(2), 1);
-    EXPECT_EQ(h.var(1), 9);
     // Another list on the same interpreter, at the same positions.
     data::CommandList other{Add(1, 100), data::EventCommand{}};
     h.engine.main().start(&other, -1, -1);
