@@ -38,7 +38,6 @@ void Interpreter::start(const data::CommandList* list, int mapEvent, int commonE
     mapEvent_ = mapEvent;
     commonEvent_ = commonEvent;
     list_ = list;
-    if (list && steps_.size() < list->size()) steps_.resize(list->size());
     pc = 0;
     branchResults.fill(0);
     waitingForMessage = waitAllMoves = keyInputPending = false;
@@ -55,6 +54,7 @@ void Interpreter::startCopy(const data::CommandList& list, int mapEvent, int com
 }
 
 const Interpreter::Step& Interpreter::decodeStep(const CommandTable::Entry& entry, const data::EventCommand& cmd) {
+    if ((size_t)pc >= steps_.size()) steps_.resize(list_->size());
     Step& step = steps_[(size_t)pc];
     const size_t n = cmd.ints.size();
     if (n == 0 || n > Step::kMaxInts) {

@@ -114,8 +114,8 @@ private:
         }
     };
     const Step& decodedStep(const CommandTable::Entry& entry, const data::EventCommand& cmd) {
-        const Step& step = steps_[(size_t)pc];
-        return step.decodedFrom(cmd.ints) ? step : decodeStep(entry, cmd);
+        if ((size_t)pc < steps_.size() && steps_[(size_t)pc].decodedFrom(cmd.ints)) return steps_[(size_t)pc];
+        return decodeStep(entry, cmd);
     }
     const Step& decodeStep(const CommandTable::Entry& entry, const data::EventCommand& cmd);
 
@@ -133,7 +133,7 @@ private:
     const data::CommandList* list_ = nullptr;
     data::CommandList ownList_;
     std::vector<int32_t> currentArgs_;
-    std::vector<Step> steps_;  // as long as the longest list run
+    std::vector<Step> steps_;  // made when a list first needs it, as long as the longest such list
     std::unique_ptr<Interpreter> child_;
 };
 
