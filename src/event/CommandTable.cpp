@@ -54,21 +54,33 @@ CommandTable::CommandTable() {
 }
 
 CommandKind CommandTable::kind(int32_t code) const {
-    return (code >= 0 && code < kMaxCode && entries_[code].handler) ? entries_[code].kind : CommandKind::Inline;
+    const Entry& e = entry(code);
+    return e.installed() ? e.kind : CommandKind::Inline;
 }
 
-bool CommandTable::hasHandler(int32_t code) const {
-    return code >= 0 && code < kMaxCode && entries_[code].handler;
+bool CommandTable::hasHandler(int32_t code) const { return entry(code).installed(); }
+
+void CommandTable::install(int32_t code, CommandFunction handler) {
+    if (code < 0 || code >= kMaxCode) return;
+    Entry& e = entries_[code];
+    e.direct = handler;
+    e.thunk = nullptr;
+    e.state = nullptr;
+    e.decode = nullptr;
+    e.runPrepared = nullptr;
+    owned_[code].reset();
 }
 
-void CommandTable::install(int32_t code, CommandHandler handler) {
-    if (code >= 0 && code < kMaxCode) entries_[code].handler = std::move(handler);
+void CommandTable::install(int32_t code, CommandFunction handler, CommandDecoder decode, PreparedRunner runPrepared) {
+    install(code, handler);
+    if (code < 0 || code >= kMaxCode || !handler) return;
+    entries_[code].decode = decode;
+    entries_[code].runPrepared = runPrepared;
 }
 
 bool CommandTable::execute(Interpreter& in, const data::EventCommand& cmd) const {
-    const int32_t code = cmd.code();
-    if (code < 0 || code >= kMaxCode || !entries_[code].handler) return true;
-    return entries_[code].handler(in, cmd);
+    const Entry& e = entry(cmd.code());
+    return e.installed() ? e.run(in, cmd) : true;
 }
 
 } // namespace event

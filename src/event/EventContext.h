@@ -15,10 +15,15 @@ class InputState;
 
 namespace event {
 
+class VariableStore;
+
 // The variable store as the interpreters use it (absolute addresses).
 class ValueStore {
 public:
     virtual ~ValueStore() = default;
+    // The player's own store, whose plain variables the interpreters reach
+    // without a virtual call; nothing for other stores.
+    virtual VariableStore* variableStore() { return nullptr; }
     virtual int32_t readInt(int32_t v) = 0;
     virtual void writeInt(int32_t v, int32_t value) = 0;
     virtual std::string readString(int32_t v) = 0;

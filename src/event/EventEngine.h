@@ -6,6 +6,7 @@
 #include "event/EventContext.h"
 #include "event/Interpreter.h"
 
+#include <functional>
 #include <memory>
 #include <vector>
 

@@ -5,6 +5,9 @@
 #include "core/Text.h"
 #include "event/EventEngine.h"
 #include "event/VarId.h"
+#include "event/VariableStore.h"
+
+#include <algorithm>
 
 namespace event {
 
@@ -19,7 +22,7 @@ std::string stepLimitMessage(int mapEvent, int commonEvent, int pc) {
 } // namespace
 
 Interpreter::Interpreter(EventEngine& engine, bool isMain, int depth)
-    : engine_(engine), isMain_(isMain), depth_(depth) {}
+    : engine_(engine), isMain_(isMain), depth_(depth), store_(engine.context().values.variableStore()) {}
 
 Interpreter::~Interpreter() {
     child_.reset();
@@ -48,6 +51,22 @@ void Interpreter::start(const data::CommandList* list, int mapEvent, int commonE
 void Interpreter::startCopy(const data::CommandList& list, int mapEvent, int commonEvent) {
     ownList_ = list;
     start(&ownList_, mapEvent, commonEvent);
+}
+
+const Interpreter::Step& Interpreter::decodeStep(const CommandTable::Entry& entry, const data::EventCommand& cmd) {
+    if ((size_t)pc >= steps_.size()) steps_.resize(list_->size());
+    Step& step = steps_[(size_t)pc];
+    const size_t n = cmd.ints.size();
+    if (n == 0 || n > Step::kMaxInts) {
+        step.count = 0;
+        step.prepared = false;
+        return step;
+    }
+    step.count = (uint8_t)n;
+    std::copy(cmd.ints.begin(), cmd.ints.end(), step.ints);
+    step.command = PreparedCommand{};
+    step.prepared = entry.decode(cmd, step.command);
+    return step;
 }
 
 bool Interpreter::startChild(const data::CommandList* list, int mapEvent, int commonEvent) {
@@ -169,13 +188,24 @@ bool Interpreter::stepCommands() {
         }
         if (ctx.session.runState == core::kQuit) return false;
         const data::EventCommand& cmd = (*list_)[pc];
-        currentArgs_ = cmd.ints;
-        if (table.kind(cmd.code()) == CommandKind::Inline) {
-            table.execute(*this, cmd);
+        const CommandTable::Entry& entry = table.entry(cmd.code());
+        if (!entry.installed()) continue;  // an unknown or empty command does nothing
+        if (entry.kind == CommandKind::Inline) {
+            if (entry.decode && entry.runPrepared) {
+                const Step& step = decodedStep(entry, cmd);
+                if (step.prepared) {
+                    entry.runPrepared(*this, step.command);
+                    if (!list_) return true;
+                    continue;
+                }
+            }
+            entry.run(*this, cmd);
             if (!list_) return true;
             continue;
         }
-        return table.execute(*this, cmd);
+        // A yielding command may be polled on later frames with its arguments.
+        currentArgs_ = cmd.ints;
+        return entry.run(*this, cmd);
     }
 }
 
@@ -189,15 +219,22 @@ int32_t Interpreter::translateString(int32_t v) const {
 
 int32_t Interpreter::readInt(int32_t v) {
     if (v < 1000000) return v;
+    if (store_ && VariableStore::isVariable(v)) return store_->readVariable(v);
     ValueStore& s = context().values;
     s.setMapSelector(startMap_);
     return s.readInt(translateInt(v));
 }
 
 void Interpreter::writeInt(int32_t v, int32_t value) {
+    if (store_ && VariableStore::isVariable(v)) return store_->writeVariable(v, value);
     ValueStore& s = context().values;
     s.setMapSelector(startMap_);
     s.writeInt(translateInt(v), value);
+}
+
+bool Interpreter::isIntegerId(int32_t v) {
+    if (store_ && (v < 1000000 || VariableStore::isVariable(v))) return true;
+    return context().values.isIntegerId(v);
 }
 
 std::string Interpreter::readString(int32_t v) {

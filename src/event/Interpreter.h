@@ -3,6 +3,7 @@
 // most one child started by an event call.
 #include "core/InputState.h"
 #include "data/EventCommand.h"
+#include "event/CommandTable.h"
 #include "event/TextEntryWait.h"
 
 #include <array>
@@ -15,6 +16,7 @@
 namespace event {
 
 class EventEngine;
+class VariableStore;
 struct EventContext;
 
 class Interpreter {
@@ -54,6 +56,8 @@ public:
     int32_t translateString(int32_t v) const;
     int32_t readInt(int32_t v);
     void writeInt(int32_t v, int32_t value);
+    // Whether v names an integer place (the store's answer, plain variables at once).
+    bool isIntegerId(int32_t v);
     std::string readString(int32_t v);
     void writeString(int32_t v, const std::string& s);
     // Escape codes of a text, expanded for this interpreter.
@@ -89,8 +93,32 @@ public:
     const std::vector<int32_t>& currentArgs() const { return currentArgs_; }
     EventEngine& engine() { return engine_; }
     EventContext& context();
+    // The player's own store, for commands that reach plain variables at once; nothing with other stores.
+    VariableStore* variableStore() const { return store_; }
 
 private:
+    // A command as decoded, by position in the running list. It holds the
+    // integers it was decoded from and is used while the command there has the
+    // same ones (another list, a list changed in place: decoded again).
+    struct Step {
+        static constexpr size_t kMaxInts = 6;
+        uint8_t count = 0;  // the integers held; 0 never decoded
+        bool prepared = false;
+        int32_t ints[kMaxInts] = {};
+        PreparedCommand command;
+        bool decodedFrom(const std::vector<int32_t>& v) const {
+            if (v.size() != count) return false;
+            for (size_t i = 0; i < count; ++i)
+                if (ints[i] != v[i]) return false;
+            return true;
+        }
+    };
+    const Step& decodedStep(const CommandTable::Entry& entry, const data::EventCommand& cmd) {
+        if ((size_t)pc < steps_.size() && steps_[(size_t)pc].decodedFrom(cmd.ints)) return steps_[(size_t)pc];
+        return decodeStep(entry, cmd);
+    }
+    const Step& decodeStep(const CommandTable::Entry& entry, const data::EventCommand& cmd);
+
     void publishLocation();
     bool makeChild();
 
@@ -101,9 +129,11 @@ private:
     int32_t mapEvent_ = -1;
     int32_t commonEvent_ = -1;
     int32_t stepCount_ = 0;
+    VariableStore* store_;  // the player's store (plain variables at once), or nothing
     const data::CommandList* list_ = nullptr;
     data::CommandList ownList_;
     std::vector<int32_t> currentArgs_;
+    std::vector<Step> steps_;  // made when a list first needs it, as long as the longest such list
     std::unique_ptr<Interpreter> child_;
 };
 

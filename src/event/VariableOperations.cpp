@@ -8,6 +8,7 @@
 #include "event/CommandTable.h"
 #include "event/EventContext.h"
 #include "event/Interpreter.h"
+#include "event/VariableStore.h"
 
 #include <algorithm>
 #include <cmath>
@@ -38,7 +39,7 @@ int64_t truncWide(double d) {
 }
 
 int32_t operandValue(Interpreter& in, int32_t place) {
-    if (in.context().values.isIntegerId(place)) return in.readInt(place);
+    if (in.isIntegerId(place)) return in.readInt(place);
     return textToInt(in.readString(place));
 }
 
@@ -46,7 +47,7 @@ int32_t operandValue(Interpreter& in, int32_t place) {
 void stringForm(Interpreter& in, const data::EventCommand& c, int32_t target, int32_t flags) {
     EventContext& ctx = in.context();
     const int32_t a = (flags & 0x20) ? in.readInt(c.arg(2)) : c.arg(2);
-    if (a != 0 && (ctx.values.isIntegerId(a) || (flags & 0x4))) {
+    if (a != 0 && (in.isIntegerId(a) || (flags & 0x4))) {
         ctx.errors.showErrorScreen(core::sjis("エラー：[変数操作] 格納先の内容が文字列なのに"),
                                    core::sjis("　　数値を格納しようとしました"), ctx.errors.errorLocationLine());
         return;
@@ -81,7 +82,7 @@ bool variableOperation(Interpreter& in, const data::EventCommand& c) {
             t = (int32_t)std::min<int64_t>((int64_t)c.arg(1) + i, INT32_MAX);
         }
         const int32_t tested = (flags & 0x10) ? in.readInt(t) : t;
-        if (!ctx.values.isIntegerId(tested)) {
+        if (!in.isIntegerId(tested)) {
             stringForm(in, c, tested, flags);
             return true;
         }
@@ -109,6 +110,56 @@ bool variableOperation(Interpreter& in, const data::EventCommand& c) {
         in.writeInt(w, value);
     }
     return true;
+}
+
+// The common form decoded: a normal or spare variable set from literals and
+// plain variables, in integers, once (no range, no references, no random
+// number). value[0] the target, value[1] and value[2] the operands; form bit 0
+// operand a is a variable, bit 1 operand b is, bit 2 the result is clamped to
+// six digits, bits 8-11 the assignment, bits 12-15 the calculation.
+constexpr uint32_t kPlaceA = 1, kPlaceB = 2, kClampSix = 4;
+
+bool decodeOperand(int32_t v, bool literal, int32_t& out, uint32_t& form, uint32_t placeBit) {
+    out = v;
+    if (literal || v < 1000000) return true;
+    if (!VariableStore::isVariable(v)) return false;
+    form |= placeBit;
+    return true;
+}
+
+bool decodeVariableOperation(const data::EventCommand& c, PreparedCommand& p) {
+    const int32_t flags = c.arg(4);
+    const int assign = (flags >> 8) & 15, calc = (flags >> 12) & 15;
+    if (flags & (0x10000 | 0x40 | 0x20 | 0x10 | 0x2)) return false;
+    if (calc > 5 || assign > 8) return false;
+    const int32_t target = c.arg(1);
+    if (!VariableStore::isVariable(target)) return false;
+    p.value[0] = target;
+    p.form = (uint32_t)(flags & 0xFF00) | ((flags & 0x1) ? kClampSix : 0);
+    return decodeOperand(c.arg(2), flags & 0x4, p.value[1], p.form, kPlaceA) &&
+           decodeOperand(c.arg(3), flags & 0x8, p.value[2], p.form, kPlaceB);
+}
+
+// The same steps as variableOperation takes for these forms.
+void runVariableOperation(Interpreter& in, const PreparedCommand& p) {
+    const int assign = (p.form >> 8) & 15, calc = (p.form >> 12) & 15;
+    int32_t cur, a, b;
+    VariableStore* store = in.variableStore();
+    if (store) {
+        cur = store->readVariable(p.value[0]);
+        a = (p.form & kPlaceA) ? store->readVariable(p.value[1]) : p.value[1];
+        b = (p.form & kPlaceB) ? store->readVariable(p.value[2]) : p.value[2];
+    } else {
+        cur = in.readInt(p.value[0]);
+        a = (p.form & kPlaceA) ? in.readInt(p.value[1]) : p.value[1];
+        b = (p.form & kPlaceB) ? in.readInt(p.value[2]) : p.value[2];
+    }
+    in.context().conditionsDirty = true;
+    int32_t value;
+    if (!assignInteger(assign, cur, calculateInteger(calc, a, b, 0), &value)) return;
+    if (p.form & kClampSix) value = clampSix(value);
+    if (store) store->writeVariable(p.value[0], value);
+    else in.writeInt(p.value[0], value);
 }
 
 int32_t mouseButton(const core::ButtonState& b) { return b.pressed ? 2 : b.held ? 1 : 0; }
@@ -286,7 +337,7 @@ bool assignReal(int op, int32_t cur, double d, int32_t* out) {
 }
 
 void installVariableOperations(CommandTable& table) {
-    table.install(121, variableOperation);
+    table.install(121, variableOperation, decodeVariableOperation, runVariableOperation);
     table.install(124, specialSourceOperation);
 }
 

@@ -52,6 +52,8 @@ public:
     // the store is reset); blocks beyond the common events are kept.
     void resizeCommonSelf(int commonEventCount);
 
+    VariableStore* variableStore() override { return this; }
+
     int32_t readInt(VarId v) override { return readInt(v, nullptr); }
     void writeInt(VarId v, int32_t value) override { writeInt(v, value, nullptr); }
     std::string readString(VarId v) override { return readString(v, nullptr); }
@@ -67,6 +69,26 @@ public:
     void writeInt(VarId v, int32_t value, data::Database* explicitDb);
     std::string readString(VarId v, data::Database* explicitDb);
     void writeString(VarId v, std::string_view s, data::Database* explicitDb);
+
+    // Normal and spare variables (2000000..2999999), the places most scripts use,
+    // read and written without decoding the address; the same as readInt and
+    // writeInt for these addresses (the one-shot map number is used up too).
+    static constexpr bool isVariable(VarId v) { return v >= 2000000 && v < 3000000; }
+    int32_t readVariable(VarId v) {
+        mapSelector = -1;
+        const size_t set = (size_t)(v - 2000000) / 100000, index = (size_t)v % 100000;
+        if (set >= variableSets.size()) return 0;
+        const std::vector<int32_t>& values = variableSets[set];
+        return index < values.size() ? values[index] : 0;
+    }
+    void writeVariable(VarId v, int32_t value) {
+        mapSelector = -1;
+        const size_t set = (size_t)(v - 2000000) / 100000, index = (size_t)v % 100000;
+        if (set >= variableSets.size()) variableSets.resize(set + 1);
+        std::vector<int32_t>& values = variableSets[set];
+        if (index >= values.size()) values.resize(index + 1);
+        values[index] = value;
+    }
 
     // The forms an interpreter uses: its running map event, common event and
     // start map turn the relative addresses into absolute ones first.
